@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Varnholt::Stratavox {
+
+/// What the points of a source carry besides their position, and the coordinate system they lie in.
+struct NBScanMetaData
+{
+    /// Each value is the attribute's bit in `attributeFlags`.
+    enum class Attribute : std::uint8_t
+    {
+        Color = 1U << 0U,
+        Normals = 1U << 1U,
+        Intensity = 1U << 2U,
+        Classification = 1U << 3U,
+        Timestamps = 1U << 4U,
+    };
+
+    [[nodiscard]] bool has(Attribute attribute) const
+    {
+        return (attributeFlags & static_cast<std::uint8_t>(attribute)) != 0;
+    }
+
+    void add(Attribute attribute) { attributeFlags |= static_cast<std::uint8_t>(attribute); }
+
+    std::uint8_t attributeFlags = 0;
+    std::wstring coordinateSystem; ///< Empty for a local system.
+};
+
+} // namespace Varnholt::Stratavox
