@@ -32,6 +32,11 @@ public:
     {
         return spreadBits(x) | spreadBits(y) << 1 | spreadBits(z) << 2;
     }
+    /// The minimum corner of the cell with this code.
+    NBVector3d code64ToPoint(std::uint64_t code) const
+    {
+        return m_min + NBVector3d(gatherBits(code), gatherBits(code >> 1), gatherBits(code >> 2)) * m_resolution;
+    }
 
 private:
     std::uint32_t cellAt(double offset) const
@@ -48,6 +53,16 @@ private:
         bits = (bits | bits << 8) & 0x100F00F00F00F00F;
         bits = (bits | bits << 4) & 0x10C30C30C30C30C3;
         return (bits | bits << 2) & 0x1249249249249249;
+    }
+
+    static constexpr std::uint32_t gatherBits(std::uint64_t bits)
+    {
+        bits &= 0x1249249249249249;
+        bits = (bits | bits >> 2) & 0x10C30C30C30C30C3;
+        bits = (bits | bits >> 4) & 0x100F00F00F00F00F;
+        bits = (bits | bits >> 8) & 0x001F0000FF0000FF;
+        bits = (bits | bits >> 16) & 0x001F00000000FFFF;
+        return static_cast<std::uint32_t>(bits | bits >> 32);
     }
 
     NBVector3d m_min;

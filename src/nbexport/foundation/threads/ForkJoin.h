@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace Varnholt::Stratavox {
+
+/// Runs `here` on the calling thread and `elsewhere` on the shared worker pool, and returns when both have ended.
+/// Calls may nest. If either throws, the exception is thrown again on the calling thread once both have ended.
+void forkJoin(const std::function<void()>& here, const std::function<void()>& elsewhere);
+
+/// Calls `body` once for each index below `count`, spread over the pool. Each call should be worth some microseconds.
+/// Exceptions are handled as by `forkJoin`.
+void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
+
+} // namespace Varnholt::Stratavox
