@@ -1,0 +1,62 @@
+#pragma once
+
+#include <nbexport/engine/scene/NBWorldCoordInfo.h>
+
+#include <memory>
+#include <string>
+
+namespace Varnholt::Stratavox {
+
+class alHardwareRenderer;
+class NBSpatialReference;
+class PointCloudProject;
+
+/// An open project as the engine sees it: its scans, its frames, and what decides which points are visible.
+///
+/// Any number of threads may read a state; it is changed by one thread, and not while an export reads it.
+class NBEngineState
+{
+public:
+    NBEngineState();
+    virtual ~NBEngineState();
+    NBEngineState(const NBEngineState&) = delete;
+    NBEngineState& operator=(const NBEngineState&) = delete;
+
+    /// Never null.
+    PointCloudProject* getPointCloudProject() { return m_project.get(); }
+    const PointCloudProject* getPointCloudProject() const { return m_project.get(); }
+
+    /// Empty while no project file is loaded.
+    const std::wstring& getProjectFile() const { return m_projectFile; }
+
+    /// Makes `path` the file that the points of scan `scanId` are read from. False, with a log line, when there is no
+    /// such scan or the file cannot be opened. No handle is kept: a project may hold thousands of scans.
+    bool openFileStream(const std::wstring& scanId, const std::wstring& path);
+
+    /// The frames; they are changed through the point-cloud project, which moves its scans along.
+    const NBWorldCoordInfo& getWorldCoordInfo() const;
+    const NBVector3d& getGeoReference() const;
+    const NBTransform& getToWorldFromGlobalTransform() const;
+    NBVector3d worldToGlobal(const NBVector3d& world) const;
+    NBVector3d globalToWorld(const NBVector3d& global) const;
+    NBVector3d globalToGeoGlobal(const NBVector3d& global) const;
+    NBVector3d worldDirection2GlobalDirection(const NBVector3d& direction) const;
+
+    const std::wstring& getProjectCurrentCoordinateSystem() const;
+    /// From the project's original coordinate system to its target, on world positions; null when they are the same.
+    const NBSpatialReference* getGeoTransformation() const;
+
+    /// The host's renderer, which the state does not own; null without one.
+    alHardwareRenderer* getHardwareRenderer() const { return m_hardwareRenderer; }
+    void setHardwareRenderer(alHardwareRenderer* renderer) { m_hardwareRenderer = renderer; }
+
+protected:
+    void setProjectFile(const std::wstring& path) { m_projectFile = path; }
+
+private:
+    std::unique_ptr<PointCloudProject> m_project;
+    std::wstring m_projectFile;
+    alHardwareRenderer* m_hardwareRenderer = nullptr;
+};
+
+} // namespace Varnholt::Stratavox
