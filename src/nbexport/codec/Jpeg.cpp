@@ -1,0 +1,129 @@
+#include <nbexport/codec/Jpeg.h>
+
+#include <nbexport/foundation/files/OutputFile.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h> // Needs the configuration that jpeglib.h brings.
+// clang-format on
+
+namespace Varnholt::Stratavox {
+namespace {
+
+constexpr int kQuality = 98;
+constexpr std::size_t kChannels = 3;
+
+/// A libjpeg compressor or decompressor that prints nothing and turns a fatal error into a false result.
+template <class Info>
+class Codec
+{
+public:
+    Codec()
+    {
+        m_info.err = jpeg_std_error(&m_errors);
+        m_info.client_data = this;
+        m_errors.error_exit = [](j_common_ptr info) { std::longjmp(of(info).m_onError, 1); };
+        m_errors.emit_message = [](j_common_ptr info, int) {
+            of(info).m_ranOutOfData |= info->err->msg_code == JWRN_JPEG_EOF;
+        };
+    }
+    ~Codec() { jpeg_destroy(reinterpret_cast<j_common_ptr>(&m_info)); }
+    Codec(const Codec&) = delete;
+    Codec& operator=(const Codec&) = delete;
+
+    /// An error leaves `steps` by a long jump, so they must not own anything that has a destructor.
+    template <class Steps>
+    bool run(Steps steps)
+    {
+        if (setjmp(m_onError) != 0)
+            return false;
+        return steps(m_info) && !m_ranOutOfData;
+    }
+
+private:
+    static Codec& of(j_common_ptr info) { return *static_cast<Codec*>(info->client_data); }
+
+    Info m_info{};
+    jpeg_error_mgr m_errors{};
+    std::jmp_buf m_onError{};
+    bool m_ranOutOfData = false;
+};
+
+void readHeader(jpeg_decompress_struct& info, const std::uint8_t* data, std::uint32_t length)
+{
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, length);
+    jpeg_read_header(&info, TRUE);
+}
+
+bool fits(const jpeg_decompress_struct& info, const RgbRows& rows)
+{
+    return info.image_height <= rows.size() &&
+           std::all_of(rows.begin(), rows.begin() + info.image_height,
+                       [&](const auto& row) { return row.size() >= info.image_width * kChannels; });
+}
+
+} // namespace
+
+std::optional<ImageSize> readJpegSize(const std::uint8_t* data, std::uint32_t length)
+{
+    ImageSize size;
+    const bool read = Codec<jpeg_decompress_struct>().run([&](jpeg_decompress_struct& info) {
+        readHeader(info, data, length);
+        size = {info.image_width, info.image_height};
+        return true;
+    });
+    return read ? std::optional(size) : std::nullopt;
+}
+
+bool decodeJpeg(const std::uint8_t* data, RgbRows& rows, std::uint32_t length)
+{
+    return Codec<jpeg_decompress_struct>().run([&](jpeg_decompress_struct& info) {
+        readHeader(info, data, length);
+        if (!fits(info, rows))
+            return false;
+
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = rows[info.output_scanline].data();
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        return true;
+    });
+}
+
+bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::uint32_t height, std::uint32_t width)
+{
+    if (height == 0 || width == 0)
+        return false;
+    OutputFile file(path);
+    if (file.get() == nullptr)
+        return false;
+
+    const bool encoded = Codec<jpeg_compress_struct>().run([&](jpeg_compress_struct& info) {
+        jpeg_create_compress(&info);
+        jpeg_stdio_dest(&info, file.get());
+        info.image_width = width;
+        info.image_height = height;
+        info.input_components = kChannels;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, kQuality, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < height) {
+            auto* row = const_cast<JSAMPROW>(pixels + kChannels * width * info.next_scanline);
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        return true;
+    });
+    return file.close() && encoded;
+}
+
+} // namespace Varnholt::Stratavox

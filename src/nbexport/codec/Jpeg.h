@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox {
+
+/// An image as one vector per row, top row first, three bytes (red, green, blue) per pixel.
+using RgbRows = std::vector<std::vector<std::uint8_t>>;
+
+struct ImageSize
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+/// The size that a JPEG image's header states; none when the bytes are no JPEG image.
+std::optional<ImageSize> readJpegSize(const std::uint8_t* data, std::uint32_t length);
+
+/// Decodes into the top left corner of rows that the caller has sized. An image that does not fit is refused before
+/// anything is decoded. False also when the image is damaged or cut short; the rows then keep what was decoded.
+bool decodeJpeg(const std::uint8_t* data, RgbRows& rows, std::uint32_t length);
+
+/// Writes RGB pixels, top row first, at quality 98. False for an empty image and when the file cannot be written in
+/// full; what was written then stays.
+bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::uint32_t height, std::uint32_t width);
+
+} // namespace Varnholt::Stratavox

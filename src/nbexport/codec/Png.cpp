@@ -1,0 +1,86 @@
+#include <nbexport/codec/Png.h>
+
+#include <nbexport/foundation/files/OutputFile.h>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+constexpr int kBitDepth = 8;
+constexpr int kCompressionLevel = 6;
+constexpr std::size_t kChannels = 4;
+
+/// A libpng writer that prints nothing and turns an error or a warning into a false result.
+class Encoder
+{
+public:
+    Encoder() = default;
+    ~Encoder() { png_destroy_write_struct(&m_png, &m_info); }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    /// A failure leaves `steps` by a long jump, so they must not own anything that has a destructor.
+    template <class Steps>
+    bool run(Steps steps)
+    {
+        if (setjmp(m_onError) != 0)
+            return false;
+        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, fail, fail);
+        m_info = png_create_info_struct(m_png);
+        if (m_info == nullptr)
+            return false;
+        steps(m_png, m_info);
+        return true;
+    }
+
+private:
+    static void fail(png_structp png, png_const_charp /*message*/)
+    {
+        std::longjmp(static_cast<Encoder*>(png_get_error_ptr(png))->m_onError, 1);
+    }
+
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    std::jmp_buf m_onError{};
+};
+
+void fillRow(std::vector<std::uint8_t>& pixels, std::uint64_t row, const PngPixelSource& pixelAt)
+{
+    for (std::uint64_t column = 0; column < pixels.size() / kChannels; ++column) {
+        std::uint8_t* const pixel = &pixels[column * kChannels];
+        pixelAt(column, row, pixel[0], pixel[1], pixel[2], pixel[3]);
+    }
+}
+
+} // namespace
+
+bool writePngFile(const std::wstring& path, int height, int width, const PngPixelSource& pixelAt)
+{
+    if (height < 1 || width < 1)
+        return false;
+    OutputFile file(path);
+    if (file.get() == nullptr)
+        return false;
+
+    std::vector<std::uint8_t> pixels;
+    const bool encoded = Encoder().run([&](png_structp png, png_infop info) {
+        png_init_io(png, file.get());
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kBitDepth,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, kCompressionLevel);
+        png_write_info(png, info);
+        pixels.resize(png_get_rowbytes(png, info));
+        for (int row = 0; row < height; ++row) {
+            fillRow(pixels, static_cast<std::uint64_t>(row), pixelAt);
+            png_write_row(png, pixels.data());
+        }
+        png_write_end(png, info);
+    });
+    return file.close() && encoded;
+}
+
+} // namespace Varnholt::Stratavox

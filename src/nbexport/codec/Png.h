@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Varnholt::Stratavox {
+
+/// Fills in the pixel at a column and a row; row 0 is the top.
+using PngPixelSource = std::function<void(const std::uint64_t& column, const std::uint64_t& row, std::uint8_t& red,
+                                          std::uint8_t& green, std::uint8_t& blue, std::uint8_t& alpha)>;
+
+/// Writes an 8-bit RGBA image, asking for its pixels row by row. False for an empty image, on any error or warning of
+/// the codec, and when the file cannot be written in full; what was written then stays.
+bool writePngFile(const std::wstring& path, int height, int width, const PngPixelSource& pixelAt);
+
+} // namespace Varnholt::Stratavox

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Varnholt::Stratavox {
+
+/// Physical memory in bytes.
+struct NBMemoryStats
+{
+    std::uint64_t available = 0;
+    std::uint64_t total = 0;
+};
+
+namespace Memory {
+
+/// What this process may still use, and may use in all: the machine's memory, or the limit of the container it runs
+/// in where that is less. A call reads a few small system files, so ask per batch, not per point. Any thread may ask.
+void getMemoryStats(NBMemoryStats& stats);
+
+/// The figures that the "proc" and "sys" trees below `root` describe; the running system's root is "/".
+NBMemoryStats readSystemStats(const std::wstring& root);
+
+/// While it lives, `getMemoryStats` answers with these figures, on every thread.
+class ScopedStats
+{
+public:
+    /// Called by one thread at a time.
+    using Source = std::function<NBMemoryStats()>;
+
+    explicit ScopedStats(Source source);
+    explicit ScopedStats(const NBMemoryStats& fixed);
+    ~ScopedStats();
+    ScopedStats(const ScopedStats&) = delete;
+    ScopedStats& operator=(const ScopedStats&) = delete;
+
+private:
+    Source m_previous;
+};
+
+} // namespace Memory
+} // namespace Varnholt::Stratavox

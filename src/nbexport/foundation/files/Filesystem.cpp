@@ -1,0 +1,226 @@
+#include <nbexport/foundation/files/Filesystem.h>
+
+#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/files/SafeFileName.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+namespace Varnholt::Stratavox::Filesystem {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<INBFileProtocol*> installedProtocol{nullptr};
+
+fs::path resolvedFolder(const fs::path& folder)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(folder.empty() ? "." : folder, error);
+    const fs::path resolved = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+/// A linked file is not followed: its name, and the files beside it, are the ones the user means.
+fs::path resolvedFile(const fs::path& path)
+{
+    return (resolvedFolder(path.parent_path()) / path.filename()).lexically_normal();
+}
+
+template <class Iterator>
+std::vector<std::wstring> entriesOf(const fs::path& folder)
+{
+    std::vector<std::wstring> entries;
+    std::error_code error;
+    for (Iterator entry(folder, error); !error && entry != Iterator(); entry.increment(error))
+        entries.push_back(fromNative(entry->path()));
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+} // namespace
+
+std::wstring parentPath(const std::wstring& path)
+{
+    return fromNative(toNative(path).parent_path());
+}
+
+std::wstring filename(const std::wstring& path)
+{
+    return fromNative(toNative(path).filename());
+}
+
+std::wstring basename(const std::wstring& path)
+{
+    return fromNative(toNative(path).stem());
+}
+
+std::wstring extension(const std::wstring& path)
+{
+    return fromNative(toNative(path).extension());
+}
+
+std::wstring lowercaseExtension(const std::wstring& path)
+{
+    // Not towlower: in a Turkish locale it would make ".TIF" something else than ".tif".
+    std::wstring result = extension(path);
+    for (wchar_t& character : result) {
+        if (character >= L'A' && character <= L'Z')
+            character += L'a' - L'A';
+    }
+    return result;
+}
+
+std::wstring replaceExtension(const std::wstring& path, const std::wstring& newExtension)
+{
+    return fromNative(toNative(path).replace_extension(toNative(newExtension)));
+}
+
+std::wstring combine(const std::wstring& folder, const std::wstring& name)
+{
+    return fromNative(toNative(folder) / toNative(name));
+}
+
+std::wstring nativePathFromWindowsPath(const std::wstring& path)
+{
+    std::wstring result = path;
+    std::replace(result.begin(), result.end(), L'\\', static_cast<wchar_t>(fs::path::preferred_separator));
+    return result;
+}
+
+std::wstring canonical(const std::wstring& path, const std::wstring& base)
+{
+    return fromNative(resolvedFile(toNative(base) / toNative(path)));
+}
+
+std::wstring makeRelative(const std::wstring& base, const std::wstring& path)
+{
+    return fromNative(resolvedFile(toNative(path)).lexically_proximate(resolvedFolder(toNative(base))));
+}
+
+bool exists(const std::wstring& path)
+{
+    std::error_code error;
+    return fs::exists(toNative(path), error);
+}
+
+bool isFile(const std::wstring& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(toNative(path), error);
+}
+
+bool isDirectory(const std::wstring& path)
+{
+    std::error_code error;
+    return fs::is_directory(toNative(path), error);
+}
+
+std::optional<std::uint64_t> fileSize(const std::wstring& path)
+{
+    std::error_code error;
+    const std::uint64_t size = fs::file_size(toNative(path), error);
+    return error ? std::nullopt : std::optional(size);
+}
+
+std::vector<std::wstring> list(const std::wstring& folder, bool recursive)
+{
+    return recursive ? entriesOf<fs::recursive_directory_iterator>(toNative(folder))
+                     : entriesOf<fs::directory_iterator>(toNative(folder));
+}
+
+bool findInSearchPaths(std::wstring& found, const std::wstring& name, const std::vector<std::wstring>& searchPaths)
+{
+    for (const std::wstring& folder : searchPaths) {
+        if (std::wstring candidate = combine(folder, name); isFile(candidate)) {
+            found = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool findFirstExisting(std::wstring& found, const std::wstring& path, const std::vector<std::wstring>& searchPaths)
+{
+    if (!isFile(path))
+        return findInSearchPaths(found, filename(path), searchPaths);
+    found = path;
+    return true;
+}
+
+bool createDirectory(const std::wstring& path, bool recursive)
+{
+    std::error_code error;
+    if (recursive)
+        fs::create_directories(toNative(path), error);
+    else
+        fs::create_directory(toNative(path), error);
+    return isDirectory(path);
+}
+
+bool createTempDirectory(std::wstring& created, const std::wstring& name)
+{
+    std::error_code error;
+    const fs::path parent = fs::temp_directory_path(error);
+    if (error)
+        return false;
+
+    // One level only: a shared folder in between could belong to another user.
+    std::string pattern = parent / toNative(safeFileName(name, L"temp") + L"-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr)
+        return false;
+    created = fromNative(pattern);
+    return true;
+}
+
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite)
+{
+    std::error_code error;
+    const auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+    return fs::copy_file(toNative(from), toNative(to), options, error);
+}
+
+bool rename(const std::wstring& from, const std::wstring& to)
+{
+    std::error_code error;
+    fs::rename(toNative(from), toNative(to), error);
+    return !error;
+}
+
+bool setWritePermissions(const std::wstring& path, bool readOnly)
+{
+    constexpr auto kAnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    std::error_code error;
+    if (readOnly)
+        fs::permissions(toNative(path), kAnyWrite, fs::perm_options::remove, error);
+    else
+        fs::permissions(toNative(path), fs::perms::owner_write, fs::perm_options::add, error);
+    return !error;
+}
+
+bool remove(const std::wstring& path)
+{
+    std::error_code error;
+    fs::remove(toNative(path), error);
+    return !error;
+}
+
+bool removeAll(const std::wstring& path)
+{
+    std::error_code error;
+    fs::remove_all(toNative(path), error);
+    return !error;
+}
+
+INBFileProtocol* externalFileProtocol()
+{
+    return installedProtocol;
+}
+
+void setExternalFileProtocol(INBFileProtocol* protocol)
+{
+    installedProtocol = protocol;
+}
+
+} // namespace Varnholt::Stratavox::Filesystem

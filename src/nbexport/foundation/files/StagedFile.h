@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace Varnholt::Stratavox {
+
+/// Replaces a file in one step or not at all: write to `path`, which lies beside the target, close it, then `commit`.
+/// Without a commit, what was written is removed and an earlier file at the target stays untouched.
+class StagedFile
+{
+public:
+    explicit StagedFile(const std::wstring& target);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    /// Where to write. This is the target itself when that is a device or a pipe, which must not be replaced.
+    const std::wstring& path() const { return m_path; }
+
+    [[nodiscard]] bool commit();
+
+private:
+    std::wstring m_target;
+    std::wstring m_path;
+};
+
+} // namespace Varnholt::Stratavox

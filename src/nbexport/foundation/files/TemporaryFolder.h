@@ -1,0 +1,34 @@
+#pragma once
+
+#include <nbexport/foundation/files/Filesystem.h>
+
+#include <string>
+
+namespace Varnholt::Stratavox {
+
+/// A new private folder in the system's temporary folder, removed with all it holds when this object goes.
+class TemporaryFolder
+{
+public:
+    /// `name` starts the folder's name.
+    explicit TemporaryFolder(const std::wstring& name) { Filesystem::createTempDirectory(m_path, name); }
+    ~TemporaryFolder() { remove(); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    /// Empty when the folder could not be created, and after it was removed.
+    const std::wstring& path() const { return m_path; }
+
+    /// Removes the folder now, for a caller that wants to know whether that worked.
+    bool remove()
+    {
+        if (!m_path.empty() && Filesystem::removeAll(m_path))
+            m_path.clear();
+        return m_path.empty();
+    }
+
+private:
+    std::wstring m_path;
+};
+
+} // namespace Varnholt::Stratavox
