@@ -1,12 +1,15 @@
 #pragma once
 
 #include <nbexport/engine/scene/NBWorldCoordInfo.h>
+#include <nbexport/engine/scene/ViewportColor.h>
+#include <nbexport/engine/scene/alViewport.h>
 
 #include <memory>
 #include <string>
 
 namespace Varnholt::Stratavox {
 
+class alColorRamp;
 class alHardwareRenderer;
 class NBSpatialReference;
 class PointCloudProject;
@@ -46,6 +49,20 @@ public:
     /// From the project's original coordinate system to its target, on world positions; null when they are the same.
     const NBSpatialReference* getGeoTransformation() const;
 
+    /// Never null.
+    alViewport* getActiveViewport() { return &m_viewport; }
+    const alViewport* getActiveViewport() const { return &m_viewport; }
+    /// Null when the host has taken the viewport's camera away.
+    alCamera* getActiveCamera() { return m_viewport.getCamera(); }
+    const alCamera* getActiveCamera() const { return m_viewport.getCamera(); }
+
+    const ViewportColor& getCustomViewportColor() const { return m_customViewportColor; }
+    void setCustomViewportColor(const ViewportColor& color) { m_customViewportColor = color; }
+
+    /// A ramp that the state does not own; null without one.
+    alColorRamp* getActiveColorRamp() const { return m_activeColorRamp; }
+    void setActiveColorRamp(alColorRamp* ramp) { m_activeColorRamp = ramp; }
+
     /// The host's renderer, which the state does not own; null without one.
     alHardwareRenderer* getHardwareRenderer() const { return m_hardwareRenderer; }
     void setHardwareRenderer(alHardwareRenderer* renderer) { m_hardwareRenderer = renderer; }
@@ -56,6 +73,9 @@ protected:
 private:
     std::unique_ptr<PointCloudProject> m_project;
     std::wstring m_projectFile;
+    alViewport m_viewport;
+    ViewportColor m_customViewportColor = ViewportColor::getDefaultCustom();
+    alColorRamp* m_activeColorRamp = nullptr;
     alHardwareRenderer* m_hardwareRenderer = nullptr;
 };
 
