@@ -1,0 +1,56 @@
+#include <sample/Scanner.h>
+
+#include <numbers>
+
+namespace Varnholt::Stratavox::Sample {
+
+Scanner::Scanner(std::wstring scanName, const NBVector3d& spotInHall, const NBVector3d& degrees)
+    : name(std::move(scanName)),
+      rotationDegrees(degrees),
+      pose(NBRotationMatrix::fromEulerDegrees(degrees), kHallOrigin + spotInHall)
+{}
+
+Echo Scanner::measure(const NBVector3d& direction) const
+{
+    Echo echo = castRay(pose.getTranslation() - kHallOrigin, pose.rotateOnly(direction));
+    echo.normal = pose.getRotation().getTransposed() * echo.normal;
+    return echo;
+}
+
+const std::array<Scanner, 2>& scanners()
+{
+    static const std::array<Scanner, 2> setUps{Scanner(L"scan1", {8.5, 8.25, 1.625}, {0.4, -0.3, 55}),
+                                               Scanner(L"scan2", {20.25, 9.5, 1.5}, {-0.5, 0.6, 140})};
+    return setUps;
+}
+
+SweepGrid SweepGrid::holding(std::uint64_t cells)
+{
+    SweepGrid grid;
+    while (grid.columns() * grid.rows < cells)
+        ++grid.rows;
+    return grid;
+}
+
+double SweepGrid::step() const
+{
+    return std::numbers::pi / static_cast<double>(rows);
+}
+
+double SweepGrid::azimuth(std::uint64_t column) const
+{
+    return std::numbers::pi - (static_cast<double>(column) + 0.5) * step();
+}
+
+double SweepGrid::elevation(std::uint64_t row) const
+{
+    return std::numbers::pi / 2 - (static_cast<double>(row) + 0.5) * step();
+}
+
+NBVector3d SweepGrid::direction(std::uint64_t column, std::uint64_t row) const
+{
+    const double level = std::cos(elevation(row));
+    return {level * std::cos(azimuth(column)), level * std::sin(azimuth(column)), std::sin(elevation(row))};
+}
+
+} // namespace Varnholt::Stratavox::Sample
