@@ -14,7 +14,7 @@ struct ContainerEntry
 
     ContainerGrid grid;
     VoxelLeafNode::Steps highestSteps{}; ///< The far corner of the container's bounds.
-    std::uint32_t checksum = 0;          ///< Of the records, segment ids and time stamps, in this order.
+    std::uint32_t checksum = 0;          ///< See `ContainerPoints::checksum`.
     std::uint64_t pointCount = 0;
     std::uint64_t pointsOffset = 0;
     std::uint64_t segmentsOffset = 0;   ///< 0 without segment ids.

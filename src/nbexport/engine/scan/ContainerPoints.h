@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/OctreeImportPoint.h>
 #include <nbexport/engine/scan/VoxelLeafNode.h>
+#include <nbexport/foundation/Crc32c.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,21 @@ struct ContainerPoints
 
     std::uint16_t segmentIdAt(std::size_t index) const { return segmentIds.empty() ? kNoSegmentId : segmentIds[index]; }
     double timestampAt(std::size_t index) const { return timestamps.empty() ? 0.0 : timestamps[index]; }
+
+    /// Of the records, segment ids and time stamps, in this order.
+    std::uint32_t checksum() const
+    {
+        std::uint32_t crc = crc32c(records.data(), records.size() * sizeof(VoxelLeafNode));
+        crc = crc32c(segmentIds.data(), segmentIds.size() * sizeof(std::uint16_t), crc);
+        return crc32c(timestamps.data(), timestamps.size() * sizeof(double), crc);
+    }
+
+    void clear()
+    {
+        records.clear();
+        segmentIds.clear();
+        timestamps.clear();
+    }
 };
 
 } // namespace Varnholt::Stratavox

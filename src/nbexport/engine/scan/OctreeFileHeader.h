@@ -3,6 +3,7 @@
 #include <nbexport/engine/scan/ProviderUtils.h>
 #include <nbexport/engine/scan/ScanPose.h>
 #include <nbexport/foundation/NBCode.h>
+#include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/geometry/NBBox.h>
 #include <nbexport/foundation/source/NBScanMetaData.h>
 
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace Varnholt::Stratavox {
@@ -32,7 +32,7 @@ struct OctreeFileHeader
 {
     static constexpr std::size_t kSize = 98605;
 
-    std::wstring id;
+    NBUUID id = NBUUID::nil_uuid;
     ScanDescription description;
     NBBox bounds; ///< In scan coordinates.
     std::uint64_t pointCount = 0;

@@ -10,6 +10,8 @@ struct ScanPose
     NBVector3d translation; ///< Where the scan's origin lies in the world, in metres.
     NBVector3d rotation;    ///< Degrees about X, then Y, then Z.
     NBVector3d scale{1.0, 1.0, 1.0};
+
+    bool isFinite() const { return translation.isFinite() && rotation.isFinite() && scale.isFinite(); }
 };
 
 } // namespace Varnholt::Stratavox

@@ -34,7 +34,8 @@ public:
 
     /// Loaded when `isLoaded` accepts the code; any other code is logged and changes nothing.
     NBCode loadFromMedium(const std::wstring& path);
-    /// Loads the record's file and takes its id, placement and settings. False, logged, when the file does not load.
+    /// Loads the record's file and takes the record's id, placement and settings; what the points carry is the file's
+    /// to say. False, with a log line, when the file does not load.
     bool onLoad(const VoxelTreeNode& record);
     /// The record from which `onLoad` makes this scan again.
     VoxelTreeNode onSave() const;

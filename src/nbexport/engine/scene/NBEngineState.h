@@ -32,8 +32,8 @@ public:
     /// Empty while no project file is loaded.
     const std::wstring& getProjectFile() const { return m_projectFile; }
 
-    /// Makes `path` the file that the points of scan `scanId` are read from. False, with a log line, when there is no
-    /// such scan or the file cannot be opened. No handle is kept: a project may hold thousands of scans.
+    /// Makes `path` the file that the points of scan `scanId` are read from. False when there is no
+    /// such scan or that is no scan file. No handle is kept: a project may hold thousands of scans.
     bool openFileStream(const std::wstring& scanId, const std::wstring& path);
 
     /// The frames; they are changed through the point-cloud project, which moves its scans along.

@@ -2,7 +2,9 @@
 
 #include <nbexport/engine/scan/OctreeImportPoint.h>
 #include <nbexport/engine/scan/ScanPose.h>
+#include <nbexport/foundation/text/NBString.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stop_token>
@@ -20,7 +22,10 @@ template <class Point>
 class NBSExporter
 {
 public:
-    explicit NBSExporter(const std::wstring& scanPath);
+    static constexpr std::size_t kPointsPerTempFile = 2'000'000;
+
+    /// Creates the temporary folder and clears it of what an earlier exporter left behind.
+    explicit NBSExporter(const NBString& scanPath);
     /// Removes the temporary files, and their folder if this exporter made it.
     ~NBSExporter();
     NBSExporter(const NBSExporter&) = delete;

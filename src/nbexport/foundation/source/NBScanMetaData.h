@@ -24,6 +24,11 @@ struct NBScanMetaData
     }
 
     void add(Attribute attribute) { attributeFlags |= static_cast<std::uint8_t>(attribute); }
+    void set(Attribute attribute, bool present)
+    {
+        const auto bit = static_cast<std::uint8_t>(attribute);
+        attributeFlags = present ? attributeFlags | bit : attributeFlags & ~bit;
+    }
 
     std::uint8_t attributeFlags = 0;
     std::wstring coordinateSystem; ///< Empty for a local system.

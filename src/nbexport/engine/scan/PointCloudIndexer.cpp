@@ -1,0 +1,98 @@
+#include <nbexport/engine/scan/PointCloudIndexer.h>
+
+#include <nbexport/engine/scan/ContainerPartition.h>
+#include <nbexport/engine/scan/ScanFileWriter.h>
+#include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+/// Half of what a container may hold: a small region then touches fewer points, and reading is no slower.
+constexpr std::size_t kPointsPerContainer = ContainerEntry::kMaxPoints / 2;
+
+/// False for a position that is not a number, or so far out that distances to it are none.
+bool canBePlaced(const BasicOctreeImportPoint& point)
+{
+    constexpr double kFarthest = 1e300;
+    return point.position.equals({}, kFarthest);
+}
+
+} // namespace
+
+template <class Point>
+PointCloudIndexer<Point>::PointCloudIndexer(ImportStatusData input, std::stop_token cancelled,
+                                            ProgressHandler onProgress)
+    : m_input(std::move(input)), m_cancelled(std::move(cancelled)), m_onProgress(std::move(onProgress))
+{
+    for (const TempPointFile& file : m_input.pointFiles)
+        m_pointsInAll += file.pointCount;
+}
+
+template <class Point>
+bool PointCloudIndexer<Point>::convertToNativeFormat(const std::wstring& scanPath)
+{
+    if (!checkSegmentFile())
+        return false;
+
+    ScanFileWriter writer(scanPath, m_input.description);
+    for (const TempPointFile& file : m_input.pointFiles) {
+        if (m_cancelled.stop_requested() || !readPoints(file) || !writeContainers(writer))
+            return false;
+    }
+    return !m_cancelled.stop_requested() && writer.finish();
+}
+
+template <class Point>
+bool PointCloudIndexer<Point>::checkSegmentFile() const
+{
+    const std::uint64_t count = m_input.description.segmentCount;
+    if (count == 0 || Filesystem::fileSize(m_input.segmentFile) == count * sizeof(SegmentRecord))
+        return true;
+    logFileProblem(m_input.segmentFile, "the temporary segment file is missing or incomplete");
+    return false;
+}
+
+template <class Point>
+bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file)
+{
+    NBMemoryMapFile stream(file.path);
+    std::uint64_t count = 0;
+    m_points.resize(file.pointCount);
+    const std::size_t size = m_points.size() * sizeof(Point);
+    if (!stream.createFileHandleOnlyRead() || !stream.readFile(&count, sizeof count) || count != file.pointCount ||
+        !stream.readFile(m_points.data(), size) || crc32c(m_points.data(), size) != file.checksum) {
+        logFileProblem(file.path, "the temporary point file is missing, incomplete or changed");
+        return false;
+    }
+    if (!std::all_of(m_points.begin(), m_points.end(), canBePlaced)) {
+        logFileProblem(file.path, "a point's position is not finite");
+        return false;
+    }
+    return true;
+}
+
+template <class Point>
+bool PointCloudIndexer<Point>::writeContainers(ScanFileWriter& writer)
+{
+    const std::span<const Point> points(m_points);
+    const ContainerPartition partition = partitionIntoContainers(points, kPointsPerContainer);
+    for (const ContainerPartition::Group& group : partition.groups) {
+        m_container.encode(points, partition.indicesOf(group), group.bounds, m_input.description);
+        if (m_cancelled.stop_requested() || !writer.append(m_container))
+            return false;
+        m_pointsWritten += group.count;
+        m_onProgress(static_cast<int>(m_pointsWritten * 100 / m_pointsInAll));
+    }
+    return true;
+}
+
+template class PointCloudIndexer<BasicOctreeImportPoint>;
+template class PointCloudIndexer<ExtendedOctreeImportPoint>;
+
+} // namespace Varnholt::Stratavox

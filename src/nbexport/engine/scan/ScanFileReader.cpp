@@ -1,0 +1,117 @@
+#include <nbexport/engine/scan/ScanFileReader.h>
+
+#include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/NBLog.h>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+constexpr std::string_view kNotOpen = "the scan file cannot be opened";
+
+bool isPlausible(const ContainerEntry& entry, const OctreeFileHeader& header)
+{
+    const auto liesBeforeTable = [&](std::uint64_t offset, std::size_t bytesPerPoint) {
+        return offset >= OctreeFileHeader::kSize && offset <= header.tableOffset &&
+               entry.pointCount * bytesPerPoint <= header.tableOffset - offset;
+    };
+    const NBBox bounds = entry.getBounds();
+    return entry.pointCount <= ContainerEntry::kMaxPoints &&
+           liesBeforeTable(entry.pointsOffset, sizeof(VoxelLeafNode)) &&
+           (entry.segmentsOffset == 0 || liesBeforeTable(entry.segmentsOffset, sizeof(std::uint16_t))) &&
+           (entry.timestampsOffset == 0 || liesBeforeTable(entry.timestampsOffset, sizeof(double))) &&
+           entry.grid.step > 0 && bounds.getMax().isFinite() && header.bounds.pointInBox(bounds.getMin()) &&
+           header.bounds.pointInBox(bounds.getMax());
+}
+
+bool tableEndsFile(const OctreeFileHeader& header, std::uint64_t fileSize)
+{
+    return header.containerCount <= fileSize / sizeof(ContainerEntry) &&
+           header.tableOffset == fileSize - header.containerCount * sizeof(ContainerEntry);
+}
+
+} // namespace
+
+ScanFileReader::ScanFileReader(const std::wstring& path) : m_file(path)
+{
+    m_file.createFileHandleOnlyRead();
+}
+
+NBCode ScanFileReader::checkFormat() const
+{
+    std::vector<std::byte> block(OctreeFileHeader::kSize);
+    return readHeaderBlock(HeaderBlock(block));
+}
+
+NBCode ScanFileReader::readHeaderAndTable(OctreeFileHeader& header, std::vector<ContainerEntry>& table) const
+{
+    std::vector<std::byte> block(OctreeFileHeader::kSize);
+    const NBCode code = readHeaderBlock(HeaderBlock(block));
+    if (!isLoaded(code))
+        return code;
+
+    std::optional<OctreeFileHeader> decoded = OctreeFileHeader::decode(HeaderBlock(block));
+    if (!decoded)
+        return refuse("the scan's header is damaged");
+    header = std::move(*decoded);
+    if (!tableEndsFile(header, m_file.getFileSize()))
+        return refuse("the scan file is not as long as its header says");
+    return readTable(header, table) ? code : refuse("the scan's container table is damaged");
+}
+
+bool ScanFileReader::readContainer(const ContainerEntry& entry, ContainerPoints& points) const
+{
+    const auto countAt = [&](std::uint64_t offset) { return offset == 0 ? 0 : entry.pointCount; };
+    if (readArray(entry.pointsOffset, entry.pointCount, points.records) &&
+        readArray(entry.segmentsOffset, countAt(entry.segmentsOffset), points.segmentIds) &&
+        readArray(entry.timestampsOffset, countAt(entry.timestampsOffset), points.timestamps) &&
+        points.checksum() == entry.checksum)
+        return true;
+
+    refuse(m_file.isOpen() ? "the points at offset " + std::to_string(entry.pointsOffset) + " are missing or damaged"
+                           : std::string(kNotOpen));
+    return false;
+}
+
+NBCode ScanFileReader::readHeaderBlock(HeaderBlock block) const
+{
+    if (!m_file.isOpen())
+        return refuse(kNotOpen);
+    if (!m_file.readAt(0, block.data(), block.size()))
+        return refuse("too short for a scan file");
+
+    const NBCode code = OctreeFileHeader::checkVersion(block);
+    if (isLoaded(code))
+        return code;
+    return refuse(code == NBCode::InvalidScanFile ? "not a scan file" : "this version of scan file cannot be read",
+                  code);
+}
+
+bool ScanFileReader::readTable(const OctreeFileHeader& header, std::vector<ContainerEntry>& table) const
+{
+    if (!readArray(header.tableOffset, header.containerCount, table) ||
+        crc32c(table.data(), table.size() * sizeof(ContainerEntry)) != header.tableChecksum)
+        return false;
+
+    std::uint64_t pointCount = 0;
+    for (const ContainerEntry& entry : table) {
+        if (!isPlausible(entry, header))
+            return false;
+        pointCount += entry.pointCount;
+    }
+    return pointCount == header.pointCount;
+}
+
+template <class T>
+bool ScanFileReader::readArray(std::uint64_t offset, std::size_t count, std::vector<T>& values) const
+{
+    values.resize(count);
+    return m_file.readAt(offset, values.data(), count * sizeof(T));
+}
+
+NBCode ScanFileReader::refuse(std::string_view problem, NBCode code) const
+{
+    logFileProblem(m_file.getPath(), problem);
+    return code;
+}
+
+} // namespace Varnholt::Stratavox

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nbexport/engine/scan/ContainerEntry.h>
+#include <nbexport/engine/scan/ContainerPoints.h>
+#include <nbexport/engine/scan/OctreeFileHeader.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox {
+
+/// Reads the parts of a scan file and checks each as it enters. Whatever fails is logged with the file's name.
+class ScanFileReader
+{
+public:
+    explicit ScanFileReader(const std::wstring& path);
+
+    /// Judges the file by its magic and version alone.
+    NBCode checkFormat() const;
+    /// The results are of use when `isLoaded` accepts the code.
+    NBCode readHeaderAndTable(OctreeFileHeader& header, std::vector<ContainerEntry>& table) const;
+    /// `entry` comes from this file's table. After a failure the points are of no use.
+    [[nodiscard]] bool readContainer(const ContainerEntry& entry, ContainerPoints& points) const;
+
+private:
+    using HeaderBlock = std::span<std::byte, OctreeFileHeader::kSize>;
+
+    NBCode readHeaderBlock(HeaderBlock block) const;
+    bool readTable(const OctreeFileHeader& header, std::vector<ContainerEntry>& table) const;
+    template <class T>
+    bool readArray(std::uint64_t offset, std::size_t count, std::vector<T>& values) const;
+    NBCode refuse(std::string_view problem, NBCode code = NBCode::InvalidScanFile) const;
+
+    NBMemoryMapFile m_file;
+};
+
+} // namespace Varnholt::Stratavox

@@ -1,0 +1,70 @@
+#include <nbexport/engine/scan/ScanFileWriter.h>
+
+#include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/NBLog.h>
+
+#include <utility>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+constexpr std::string_view kNotWritten = "the scan file cannot be written";
+
+} // namespace
+
+ScanFileWriter::ScanFileWriter(const std::wstring& path, const ScanDescription& description)
+    : m_path(path), m_staged(path), m_stream(m_staged.path())
+{
+    m_header.id = NBUUID();
+    m_header.description = description;
+    write(std::vector<std::byte>(OctreeFileHeader::kSize));
+}
+
+bool ScanFileWriter::append(const EncodedContainer& container)
+{
+    const ContainerPoints& points = container.points;
+    m_table.push_back({.grid = container.grid,
+                       .highestSteps = container.highestSteps,
+                       .checksum = points.checksum(),
+                       .pointCount = points.records.size(),
+                       .pointsOffset = write(points.records),
+                       .segmentsOffset = write(points.segmentIds),
+                       .timestampsOffset = write(points.timestamps)});
+    m_header.pointCount += points.records.size();
+    m_header.bounds.updateBounds(m_table.back().getBounds());
+    return m_stream.good() || fail(kNotWritten);
+}
+
+bool ScanFileWriter::finish()
+{
+    m_header.containerCount = m_table.size();
+    m_header.tableOffset = m_size;
+    m_header.tableChecksum = crc32c(m_table.data(), m_table.size() * sizeof(ContainerEntry));
+    const std::optional<std::vector<std::byte>> block = m_header.encode();
+    if (!block)
+        return fail("the coordinate system's text is too long for a scan file");
+
+    write(m_table);
+    m_stream.seekp(0);
+    write(*block);
+    m_stream.close();
+    return (m_stream.good() && m_staged.commit()) || fail(kNotWritten);
+}
+
+template <class T>
+std::uint64_t ScanFileWriter::write(const std::vector<T>& values)
+{
+    if (values.empty())
+        return 0;
+    const std::size_t size = values.size() * sizeof(T);
+    m_stream.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(size));
+    return std::exchange(m_size, m_size + size);
+}
+
+bool ScanFileWriter::fail(std::string_view problem) const
+{
+    logFileProblem(m_path, problem);
+    return false;
+}
+
+} // namespace Varnholt::Stratavox

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nbexport/engine/scan/ContainerEntry.h>
+#include <nbexport/engine/scan/EncodedContainer.h>
+#include <nbexport/engine/scan/OctreeFileHeader.h>
+#include <nbexport/foundation/files/NBBufferedStream.h>
+#include <nbexport/foundation/files/StagedFile.h>
+
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox {
+
+/// Writes a scan file container by container, under a new id. Until `finish` has succeeded, an earlier file at the
+/// path stays as it is. A false result comes with a log line, and ends the writer's use.
+class ScanFileWriter
+{
+public:
+    ScanFileWriter(const std::wstring& path, const ScanDescription& description);
+
+    [[nodiscard]] bool append(const EncodedContainer& container);
+    [[nodiscard]] bool finish();
+
+private:
+    /// Gives the offset at which the values start, or 0 when there are none.
+    template <class T>
+    std::uint64_t write(const std::vector<T>& values);
+    bool fail(std::string_view problem) const;
+
+    std::wstring m_path;
+    StagedFile m_staged;
+    IO::NBBufferedStream<std::ofstream> m_stream;
+    std::uint64_t m_size = 0;
+    OctreeFileHeader m_header;
+    std::vector<ContainerEntry> m_table;
+};
+
+} // namespace Varnholt::Stratavox
