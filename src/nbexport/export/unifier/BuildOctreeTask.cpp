@@ -1,0 +1,150 @@
+#include <nbexport/export/unifier/BuildOctreeTask.h>
+
+#include <nbexport/export/unifier/FillTreeWorker.h>
+#include <nbexport/export/unifier/FlushTreeWorker.h>
+#include <nbexport/export/unifier/MemoryBudget.h>
+#include <nbexport/foundation/geometry/Math.h>
+#include <nbexport/foundation/threads/NBThread.h>
+
+#include <cmath>
+
+namespace Varnholt::Stratavox::Export {
+
+namespace {
+
+constexpr double kPointsPerLeaf = 10'000.0;
+constexpr double kMinLeafSize = 0.2;
+constexpr double kMaxLeafSize = 524.288;
+constexpr std::size_t kPointsPerBatch = 1'000'000;
+
+NBBox rootCubeFor(const CloudExtent& extent)
+{
+    const NBVector3d min = extent.bounds.getMin() - extent.origin;
+    const NBVector3d size = (extent.bounds.getMax() - extent.origin) - min;
+    const double side = Math::max3(size.x, size.y, size.z);
+    return {min, min + NBVector3d(side, side, side)};
+}
+
+void readAttributes(const INBUserDataSource& source, BasicOctreeImportPoint& point)
+{
+    source.getColor(point.color);
+    source.getIntensity(point.intensity);
+    source.getNormal(point.normal);
+    source.getSegmentId(point.segmentId);
+    source.getClassification(point.classification);
+}
+
+void readAttributes(const INBUserDataSource& source, ExtendedOctreeImportPoint& point)
+{
+    readAttributes(source, static_cast<BasicOctreeImportPoint&>(point));
+    source.getTimestamp(point.timestamp);
+}
+
+} // namespace
+
+double leafSizeFor(const CloudExtent& extent)
+{
+    const NBVector3d size = extent.bounds.getSize();
+    const double volume = kPointsPerLeaf * size.x * size.y * size.z / static_cast<double>(extent.pointCount);
+    return std::max(kMinLeafSize, std::min(std::pow(volume, 1.0 / 3.0), kMaxLeafSize));
+}
+
+/// The stage's two threads. However the stage ends, they are stopped and joined with this object.
+template <class Point>
+class BuildOctreeTask<Point>::Workers
+{
+public:
+    explicit Workers(const BuildOctreeTask& stage)
+        : m_filler(stage.cancelSource(), *stage.m_root, leafSizeFor(stage.m_extent), stage.m_extent.origin, stage.m_tempFolder),
+          m_flusher(stage.cancelSource(), *stage.m_root)
+    {
+        m_fillerThread.start();
+        m_flusherThread.start();
+    }
+
+    void addBatch(PointBatch<Point>& batch)
+    {
+        makeRoomFor(batch.points.size());
+        m_filler.addBatch(batch);
+    }
+
+    /// Waits for the last batch, and throws what ended a worker early.
+    const SegmentCounts& finish()
+    {
+        m_flusherThread.stop();
+        m_filler.inputDone();
+        for (const std::exception_ptr& failure : {m_fillerThread.join(), m_flusherThread.join()}) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        return m_filler.counts();
+    }
+
+private:
+    /// Once everything is spilled the batch passes whatever the figures say: the rest of the memory is someone else's.
+    void makeRoomFor(std::size_t pointCount)
+    {
+        if (hasRoomForBatch(pointCount))
+            return;
+        m_filler.waitUntilIdle();
+        m_flusher.spillNow(memoryRatio());
+        if (!hasRoomForBatch(pointCount))
+            m_flusher.spillNow(0.0);
+    }
+
+    FillTreeWorker<Point> m_filler;
+    FlushTreeWorker<Point> m_flusher;
+    Utility::Threading::NBThread m_fillerThread{m_filler};
+    Utility::Threading::NBThread m_flusherThread{m_flusher};
+};
+
+template <class Point>
+BuildOctreeTask<Point>::BuildOctreeTask(NBUnifiedDataSource& source, const CloudExtent& extent,
+                                        std::unique_ptr<OctreeNode<Point>>& root, double minVoxelSize,
+                                        const std::wstring& tempFolder, SegmentTable& segments)
+    : SourceReadingTask(source, L"Indexing "), m_extent(extent), m_root(root), m_minVoxelSize(minVoxelSize),
+      m_tempFolder(tempFolder), m_segments(segments)
+{}
+
+template <class Point>
+NBCode BuildOctreeTask<Point>::run()
+{
+    if (m_extent.pointCount == 0)
+        return NBCode::NoPoints;
+    m_root = std::make_unique<OctreeNode<Point>>(rootCubeFor(m_extent), m_minVoxelSize);
+
+    Workers workers(*this);
+    if (readBatchesInto(workers) == NBCode::Failure)
+        return NBCode::Failure;
+    const SegmentCounts& counts = workers.finish();
+    if (isCancelled())
+        return NBCode::Cancelled;
+    m_segments = buildSegmentTable(counts);
+    return NBCode::Success;
+}
+
+template <class Point>
+NBCode BuildOctreeTask<Point>::readBatchesInto(Workers& workers)
+{
+    PointBatch<Point> batch;
+    const NBCode code = forEachPoint([&](const NBVector3d& position) {
+        const int scanIndex = source().getScanId();
+        if (batch.points.size() == kPointsPerBatch || (scanIndex != batch.scanIndex && !batch.points.empty()))
+            workers.addBatch(batch);
+        if (batch.points.empty()) {
+            batch.points.reserve(std::min<std::uint64_t>(kPointsPerBatch, m_extent.pointCount));
+            batch.scanIndex = scanIndex;
+        }
+        Point& point = batch.points.emplace_back();
+        point.position = position;
+        readAttributes(source(), point);
+    });
+    if (code == NBCode::Success && !batch.points.empty())
+        workers.addBatch(batch);
+    return code;
+}
+
+template class BuildOctreeTask<BasicOctreeImportPoint>;
+template class BuildOctreeTask<ExtendedOctreeImportPoint>;
+
+} // namespace Varnholt::Stratavox::Export

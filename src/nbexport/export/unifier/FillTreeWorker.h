@@ -1,0 +1,59 @@
+#pragma once
+
+#include <nbexport/export/unifier/OctreeNode.h>
+#include <nbexport/export/unifier/SegmentTable.h>
+#include <nbexport/export/unifier/TreeWorker.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox::Export {
+
+/// Points of one scan, at the positions the source gave.
+template <class Point>
+struct PointBatch
+{
+    std::vector<Point> points;
+    int scanIndex = 0;
+};
+
+/// Takes batches from the thread that reads the source, and puts their points into the leaves of the octree.
+template <class Point>
+class FillTreeWorker final : public TreeWorker
+{
+public:
+    /// `tempFolder` must outlive the tree.
+    FillTreeWorker(std::stop_source stageCancel, OctreeNode<Point>& root, double leafSize, const NBVector3d& origin,
+                   const std::wstring& tempFolder);
+
+    /// Queues the batch's points, waiting while the queue is full, and leaves it empty, ready to be filled again.
+    void addBatch(PointBatch<Point>& batch);
+    /// Waits until every queued point is in the tree.
+    void waitUntilIdle();
+    /// Lets the thread end once the queue is empty.
+    void inputDone();
+    /// Drops what is queued. The tree then lacks points, so this cancels the stage.
+    void stop() override { cancelStage(); }
+
+    /// Read them only after the thread has been joined.
+    const SegmentCounts& counts() const { return m_counts; }
+
+private:
+    void work() override;
+    void insert(const PointBatch<Point>& batch);
+    void appendRunTo(OctreeNode<Point>* leaf);
+
+    OctreeNode<Point>& m_root;
+    double m_leafSize;
+    NBVector3d m_origin;
+    const std::wstring& m_tempFolder;
+    SegmentCounts m_counts;
+    std::vector<PointScanData<Point>> m_run; ///< Consecutive points of one leaf, which take its lock together.
+
+    std::deque<PointBatch<Point>> m_queue; ///< The batch being inserted stays at the front.
+    std::vector<Point> m_spare;            ///< A spent batch's storage, on its way back to the reader.
+    bool m_inputDone = false;
+};
+
+} // namespace Varnholt::Stratavox::Export

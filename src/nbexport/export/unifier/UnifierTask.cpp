@@ -1,0 +1,237 @@
+#include <nbexport/export/unifier/UnifierTask.h>
+
+#include <nbexport/export/unifier/BuildOctreeTask.h>
+#include <nbexport/export/unifier/CalcBoundsTask.h>
+#include <nbexport/export/unifier/CleanupTask.h>
+#include <nbexport/export/unifier/SortOctreeTask.h>
+#include <nbexport/export/unifier/StageList.h>
+#include <nbexport/export/unifier/WriteNbsTask.h>
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/StagedFile.h>
+
+#include <array>
+#include <new>
+
+namespace Varnholt::Stratavox::Export {
+
+namespace {
+
+using Attribute = NBScanMetaData::Attribute;
+
+/// Stands in for 1 / progress until the first stage has reported any.
+constexpr double kTotalTimePerSecondWithoutProgress = 157.38291;
+
+template <class Point>
+void describePoints(const NBScanMetaData& metaData, NBSExporter<Point>& exporter)
+{
+    exporter.setHasRGB(metaData.has(Attribute::Color));
+    exporter.setHasIntensity(metaData.has(Attribute::Intensity));
+    exporter.setHasNormals(metaData.has(Attribute::Normals));
+    exporter.setIsTerrestrialScan(!metaData.has(Attribute::Classification));
+    exporter.setHasClassification(metaData.has(Attribute::Classification));
+    exporter.setHasTimestamps(metaData.has(Attribute::Timestamps));
+    exporter.setCoordinateSystem(metaData.coordinateSystem);
+}
+
+NBCode logged(std::string_view problem, NBCode code)
+{
+    NBLog::getLogFile()->addMessage(problem, false);
+    return code;
+}
+
+} // namespace
+
+class UnifierTask::Impl
+{
+public:
+    Impl(NBUnifiedDataSource& source, const std::wstring& path, const UnifierSettings& settings)
+        : m_source(source), m_settings(settings), m_outputPath(path),
+          m_tempFolder(Filesystem::combine(Filesystem::parentPath(path), L"temp")), m_scanPath(path)
+    {
+        if (getFormatForFile(path) == ExportFileFormat::Nbp) {
+            const std::wstring name = Filesystem::basename(path);
+            m_supportFolder = Filesystem::combine(Filesystem::parentPath(path), name + L" Support");
+            m_scanPath = Filesystem::combine(m_supportFolder, name + L".nbs");
+        }
+    }
+
+    void run()
+    {
+        timer.start();
+        stages.clearCancel();
+        code = prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
+        removeCreatedFolders();
+    }
+
+    NBTimer timer;
+    StageList stages;
+    std::atomic<NBCode> code = NBCode::Success;
+    NBExportProcessError error;
+
+private:
+    bool isProject() const { return !m_supportFolder.empty(); }
+
+    bool prepareFolders()
+    {
+        return prepareFolder(m_tempFolder, m_createdTempFolder) &&
+               (!isProject() || prepareFolder(m_supportFolder, m_createdSupportFolder));
+    }
+
+    bool prepareFolder(const std::wstring& folder, bool& created)
+    {
+        if (Filesystem::isDirectory(folder))
+            return true;
+        created = Filesystem::createDirectory(folder, true);
+        if (!created)
+            error = {NBExportProcessError::Type::FolderNotCreated, folder};
+        return created;
+    }
+
+    void removeCreatedFolders() const
+    {
+        // Our own files have gone with their owners. What is still in there belongs to another job.
+        if (m_createdTempFolder)
+            Filesystem::remove(m_tempFolder);
+        if (m_createdSupportFolder && code != NBCode::Success)
+            Filesystem::removeAll(m_supportFolder);
+    }
+
+    NBCode exportCatchingFailures()
+    {
+        NBCode result = NBCode::Failure;
+        try {
+            result = exportPoints();
+        } catch (const RecordFileError& failure) {
+            result = logged(failure.what(), NBCode::ScanWriteFailed);
+        } catch (const std::bad_alloc&) {
+            result = logged("export out of memory", NBCode::Failure);
+        } catch (const std::exception& failure) {
+            result = logged(std::string("export failed: ") + failure.what(), NBCode::Failure);
+        } catch (...) {
+            result = logged("export failed", NBCode::Failure);
+        }
+        if (result != NBCode::Success)
+            stages.cancel();
+        return result;
+    }
+
+    NBCode exportPoints()
+    {
+        // Staged, so that a cancel which comes after the scan is written still leaves an earlier one in place.
+        StagedFile scan(m_scanPath);
+        const NBCode result = m_source.getMetaData().has(Attribute::Timestamps)
+                                  ? unify<ExtendedOctreeImportPoint>(scan.path())
+                                  : unify<BasicOctreeImportPoint>(scan.path());
+        if (result != NBCode::Success)
+            return result;
+        return commit(scan);
+    }
+
+    template <class Point>
+    NBCode unify(const std::wstring& scanPath)
+    {
+        NBSExporter<Point> exporter(scanPath);
+        describePoints(m_source.getMetaData(), exporter);
+        CloudExtent extent;
+        std::unique_ptr<OctreeNode<Point>> root;
+        SegmentTable segments;
+
+        CalcBoundsTask bounds(m_source, extent);
+        BuildOctreeTask<Point> build(m_source, extent, root, m_settings.getMinVoxelSize(), m_tempFolder, segments);
+        SortOctreeTask<Point> sort(root, exporter, extent.origin, ThinningMode::NearestToCenter, segments);
+        WriteNbsTask<Point> write(exporter);
+        CleanupTask<Point> cleanup(root);
+        const std::array<StageList::Stage, 5> list{
+            {{1.0, &bounds}, {19.0, &build}, {20.0, &sort}, {59.99, &write}, {0.01, &cleanup}}};
+        return stages.run(list);
+    }
+
+    NBCode commit(StagedFile& scan) const
+    {
+        if (scan.commit())
+            return NBCode::Success;
+        logFileProblem(m_scanPath, "the scan could not be put in place");
+        return NBCode::ScanWriteFailed;
+    }
+
+    NBUnifiedDataSource& m_source;
+    UnifierSettings m_settings;
+    std::wstring m_outputPath;
+    std::wstring m_tempFolder;
+    std::wstring m_scanPath;
+    std::wstring m_supportFolder; ///< Empty unless the output is a project.
+    bool m_createdTempFolder = false;
+    bool m_createdSupportFolder = false;
+};
+
+UnifierTask::UnifierTask(NBUnifiedDataSource& source, const std::wstring& path, const UnifierSettings& settings)
+    : m_impl(std::make_unique<Impl>(source, path, settings))
+{}
+
+UnifierTask::~UnifierTask() = default;
+
+bool UnifierTask::isUnifiableFormat(ExportFileFormat format)
+{
+    return format == ExportFileFormat::Nbs || format == ExportFileFormat::Nbp;
+}
+
+bool UnifierTask::isUnifiableFormat(const std::wstring& path)
+{
+    return isUnifiableFormat(getFormatForFile(path));
+}
+
+void UnifierTask::startLongRunningProcess()
+{
+    m_impl->run();
+}
+
+NBCode UnifierTask::getReturnCode() const
+{
+    return m_impl->code;
+}
+
+NBExportProcessError UnifierTask::getErrorDetails() const
+{
+    return m_impl->error;
+}
+
+void UnifierTask::cancel()
+{
+    m_impl->stages.cancel();
+}
+
+bool UnifierTask::isCancelled() const
+{
+    return m_impl->stages.isCancelled();
+}
+
+int UnifierTask::getTotalProgress() const
+{
+    return static_cast<int>(m_impl->stages.getProgress() * 100.0);
+}
+
+std::uint64_t UnifierTask::getRemainingTime() const
+{
+    const double progress = m_impl->stages.getProgress();
+    const double elapsed = runTime();
+    const double total = progress > 0.0 ? elapsed / progress : elapsed * kTotalTimePerSecondWithoutProgress;
+    return static_cast<std::uint64_t>(std::max(total - elapsed, 0.0));
+}
+
+std::wstring UnifierTask::getProgressString() const
+{
+    return m_impl->stages.getStatusText();
+}
+
+std::wstring UnifierTask::getDialogTitle() const
+{
+    return L"Unifying NBC files";
+}
+
+double UnifierTask::runTime() const
+{
+    return m_impl->timer.getElapsedTimeInSec();
+}
+
+} // namespace Varnholt::Stratavox::Export

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <nbexport/export/ExportFileFormat.h>
+#include <nbexport/export/NBExportProcess.h>
+#include <nbexport/export/unifier/UnifierSettings.h>
+#include <nbexport/foundation/source/NBUnifiedDataSource.h>
+
+#include <memory>
+#include <string>
+
+namespace Varnholt::Stratavox::Export {
+
+/// Rebuilds the points of a source, however many, into one indexed scan with one point per voxel.
+///
+/// A path ending in ".nbp" gets a project around the scan, which then lies in the folder "<name> Support" beside it.
+/// The job works in a folder "temp" beside its output. When `start` returns its temporary files are gone, and unless
+/// it succeeded, earlier files at its paths are as they were.
+///
+/// It ends with `Success`, `Cancelled`, `NoPoints`, `ScanWriteFailed` (the scan or a temporary file), or `Failure`
+/// (the source, the memory, a folder or the project; the error record names the last two).
+class UnifierTask final : public NBExportProcess
+{
+public:
+    /// `source` is read twice, and must outlive the job.
+    UnifierTask(NBUnifiedDataSource& source, const std::wstring& path, const UnifierSettings& settings = {});
+    ~UnifierTask() override;
+
+    static bool isUnifiableFormat(ExportFileFormat format);
+    static bool isUnifiableFormat(const std::wstring& path);
+
+    void start() override { run(); }
+    void stop() override { cancel(); }
+    NBCode getReturnCode() const override;
+    NBExportProcessError getErrorDetails() const override;
+
+    /// Has no effect before `start`, and none on the files once the job has ended.
+    void cancel() override;
+    /// Also true after a run that failed.
+    bool isCancelled() const override;
+
+    /// 0 to 100, over all stages.
+    int getProgress() const override { return getTotalProgress(); }
+    int getTotalProgress() const override;
+    std::uint64_t getRemainingTime() const override;
+    std::uint64_t getTotalRemainingTime() const override { return getRemainingTime(); }
+    std::wstring getProgressString() const override;
+    std::wstring getDialogTitle() const override;
+
+    /// Seconds since `start`.
+    double runTime() const;
+
+private:
+    class Impl;
+
+    void startLongRunningProcess() override;
+
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Varnholt::Stratavox::Export
