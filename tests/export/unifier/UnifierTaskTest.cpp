@@ -1,0 +1,224 @@
+#include "ListSource.h"
+
+#include <nbexport/export/unifier/UnifierTask.h>
+#include <nbexport/foundation/Memory.h>
+
+#include <support/FullDisk.h>
+#include <support/LogCapture.h>
+#include <support/TempFolder.h>
+
+#include <gmock/gmock.h>
+
+#include <future>
+
+namespace Varnholt::Stratavox::Export {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+using ErrorType = NBExportProcessError::Type;
+
+constexpr std::size_t kPointCount = 6000;
+constexpr std::uint64_t kTotalMemory = 16ULL << 30U;
+
+/// A job that is short of memory, so that it has files to clear away, and that would replace an earlier scan.
+class Job
+{
+public:
+    explicit Job(const std::wstring& name = L"out.nbs", std::uint64_t available = 64U << 20U)
+        : task(source, folder / name), m_stats([this, available] {
+              if (onMemoryQuery)
+                  onMemoryQuery();
+              return NBMemoryStats{available, kTotalMemory};
+          })
+    {
+        source.pointsPerScan = 1000;
+        folder.write(L"out.nbs", "earlier");
+    }
+
+    /// Calls `action` once, when the source is about to serve that point.
+    void at(int pass, std::size_t index, const std::function<void()>& action)
+    {
+        source.onAdvance = [=](int atPass, std::size_t atIndex) {
+            if (atPass == pass && atIndex == index)
+                action();
+            return true;
+        };
+    }
+
+    /// Calls `action` whenever the stage whose text starts so asks for the memory figures.
+    void during(const std::wstring& stage, const std::function<void()>& action)
+    {
+        onMemoryQuery = [=, this] {
+            if (task.getProgressString().starts_with(stage))
+                action();
+        };
+    }
+
+    void expectToEndWithoutATrace(NBCode code, ErrorType error = ErrorType::None)
+    {
+        const std::vector<std::wstring> before = folder.entries();
+        task.start();
+        EXPECT_EQ(task.getReturnCode(), code);
+        EXPECT_EQ(task.getErrorDetails().getType(), error);
+        EXPECT_EQ(task.getProgressString(), L"Completed");
+        EXPECT_EQ(folder.entries(), before);
+        EXPECT_EQ(folder.read(L"out.nbs"), "earlier");
+    }
+
+    TempFolder folder;
+    LogCapture log;
+    ListSource source{randomPoints(kPointCount, NBBox({0, 0, 0}, {4, 4, 4}))};
+    UnifierTask task;
+    std::function<void()> onMemoryQuery;
+
+private:
+    Memory::ScopedStats m_stats;
+};
+
+TEST(UnifierTask, KnowsItsFormats)
+{
+    for (const wchar_t* path : {L"a.nbs", L"a.NBP"})
+        EXPECT_TRUE(UnifierTask::isUnifiableFormat(path));
+    for (const wchar_t* path : {L"a.pts", L"a.e57", L"nbs"})
+        EXPECT_FALSE(UnifierTask::isUnifiableFormat(path));
+}
+
+TEST(UnifierTask, ReportsItsStagesToAPollingThreadAndLeavesOnlyTheScan)
+{
+    Job job(L"new/folder/out.nbs");
+    std::vector<std::wstring> texts;
+    job.source.onAdvance = [&](int pass, std::size_t index) {
+        if (index == kPointCount)
+            texts.push_back(job.task.getProgressString());
+        if (index == 0) {
+            EXPECT_EQ(job.task.getProgress(), pass - 1);
+        }
+        return true;
+    };
+    job.task.cancel(); // Too early to count.
+
+    auto running = std::async(std::launch::async, [&] { job.task.start(); });
+    for (int last = 0; running.wait_for(std::chrono::microseconds(100)) != std::future_status::ready;) {
+        EXPECT_LE(std::exchange(last, job.task.getTotalProgress()), job.task.getTotalProgress());
+        EXPECT_FALSE(job.task.getProgressString().empty());
+    }
+
+    EXPECT_EQ(job.task.getReturnCode(), NBCode::Success);
+    EXPECT_FALSE(job.task.isCancelled());
+    EXPECT_THAT(texts, ElementsAre(L"Preprocessing list", L"Indexing list"));
+    EXPECT_EQ(job.task.getTotalProgress(), 100);
+    EXPECT_EQ(job.task.getRemainingTime(), 0U);
+    EXPECT_THAT(job.folder.entries(), ElementsAre(L"new", L"new/folder", L"new/folder/out.nbs", L"out.nbs"));
+}
+
+TEST(UnifierTask, EstimatesTheRemainingTimeFromItsProgress)
+{
+    Job job;
+    job.source.onAdvance = [&](int pass, std::size_t index) {
+        if (index == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const double factor = pass == 1 ? 156.38291 : 99.0; // No progress yet, and one per cent.
+            const double least = job.task.runTime() * factor - 1;
+            const auto remaining = static_cast<double>(job.task.getRemainingTime());
+            EXPECT_THAT(remaining, testing::AllOf(testing::Ge(least), testing::Le(job.task.runTime() * factor)));
+        }
+        return true;
+    };
+    job.task.start();
+}
+
+TEST(UnifierTask, ASourceWithoutPointsFailsTheFirstStage)
+{
+    Job job;
+    job.source.points = {numberedPoint(0, {NAN, 0, 0})};
+    job.expectToEndWithoutATrace(NBCode::NoPoints);
+    EXPECT_EQ(job.task.getProgress(), 0);
+    EXPECT_TRUE(job.task.isCancelled());
+}
+
+TEST(UnifierTask, ACancelInOrBetweenTheReadingStagesLeavesNoTrace)
+{
+    for (const wchar_t* name : {L"out.nbs", L"site.nbp"}) {
+        for (const int pass : {1, 2}) {
+            for (const std::size_t index : {std::size_t{0}, kPointCount - 500, kPointCount}) {
+                Job job(name);
+                job.at(pass, index, [&] { job.task.stop(); });
+                job.expectToEndWithoutATrace(NBCode::Cancelled);
+            }
+        }
+    }
+}
+
+TEST(UnifierTask, ACancelAtTheMemoryGateOrInALaterStageLeavesNoTrace)
+{
+    for (const wchar_t* stage : {L"Indexing", L"Sorting blocks (1 of 8)", L"Sorting blocks (3 of 8)", L"Exporting NBS file"}) {
+        SCOPED_TRACE(wideToUtf8(stage));
+        Job job(L"out.nbs", 0);
+        job.folder.write(L"temp/notes.txt", "the user's");
+        job.during(stage, [&] { job.task.cancel(); });
+        job.expectToEndWithoutATrace(NBCode::Cancelled);
+    }
+}
+
+TEST(UnifierTask, ASourceThatFailsInEitherPassFailsTheJob)
+{
+    for (const int pass : {1, 2}) {
+        {
+            Job job;
+            job.source.passThatFailsToOpen = pass;
+            job.expectToEndWithoutATrace(NBCode::Failure);
+        }
+        Job job;
+        job.source.onAdvance = [&](int atPass, std::size_t index) { return atPass != pass || index < 4500; };
+        job.expectToEndWithoutATrace(NBCode::Failure);
+        EXPECT_TRUE(job.log.contains("the point source failed"));
+    }
+}
+
+TEST(UnifierTask, AnExceptionOnAnyThreadFailsTheJob)
+{
+    {
+        Job job;
+        job.at(2, 4500, [] { throw std::runtime_error("cable pulled"); });
+        job.expectToEndWithoutATrace(NBCode::Failure);
+        EXPECT_TRUE(job.log.contains("cable pulled"));
+    }
+    Job job;
+    job.during(L"Sorting", [] { throw std::bad_alloc(); });
+    job.expectToEndWithoutATrace(NBCode::Failure);
+    EXPECT_TRUE(job.log.contains("export out of memory"));
+}
+
+TEST(UnifierTask, AFullDiskFailsTheWriteWhicheverFileMeetsIt)
+{
+    for (const auto& [bytesPerFile, leafFileFails] : {std::pair{10'000, true}, {100'000, false}}) {
+        Job job;
+        const FullDisk disk(bytesPerFile);
+        job.expectToEndWithoutATrace(NBCode::ScanWriteFailed);
+        EXPECT_EQ(job.log.contains(".nodepts: the temporary file could not be written"), leafFileFails);
+    }
+}
+
+TEST(UnifierTask, ALeafFileThatLostRecordsFailsTheWrite)
+{
+    for (const std::uint64_t available : {64U << 20U, 0U}) {
+        Job job(L"out.nbs", available);
+        job.at(2, kPointCount, [&] { writeFile(Filesystem::list(job.folder / L"temp").back(), ""); });
+        job.expectToEndWithoutATrace(NBCode::ScanWriteFailed);
+        EXPECT_TRUE(job.log.contains(".nodepts: the temporary file could not be read back in full"));
+    }
+}
+
+TEST(UnifierTask, AFolderThatCannotBeCreatedIsNamed)
+{
+    for (const wchar_t* blocked : {L"temp", L"site Support"}) {
+        Job job(L"site.nbp");
+        const std::wstring path = job.folder.write(blocked, "a file in the way");
+        job.expectToEndWithoutATrace(NBCode::Failure, ErrorType::FolderNotCreated);
+        EXPECT_EQ(job.task.getErrorDetails().getPath().w_str(), path);
+    }
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox::Export
