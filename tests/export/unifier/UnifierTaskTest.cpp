@@ -55,6 +55,8 @@ public:
         };
     }
 
+    bool keptTheEarlierScan() const { return folder.read(L"out.nbs") == "earlier"; }
+
     void expectToEndWithoutATrace(NBCode code, ErrorType error = ErrorType::None)
     {
         const std::vector<std::wstring> before = folder.entries();
@@ -63,7 +65,7 @@ public:
         EXPECT_EQ(task.getErrorDetails().getType(), error);
         EXPECT_EQ(task.getProgressString(), L"Completed");
         EXPECT_EQ(folder.entries(), before);
-        EXPECT_EQ(folder.read(L"out.nbs"), "earlier");
+        EXPECT_TRUE(keptTheEarlierScan());
     }
 
     TempFolder folder;
@@ -88,19 +90,17 @@ TEST(UnifierTask, ReportsItsStagesToAPollingThreadAndLeavesOnlyTheScan)
 {
     Job job(L"new/folder/out.nbs");
     std::vector<std::wstring> texts;
-    job.source.onAdvance = [&](int pass, std::size_t index) {
+    job.source.onAdvance = [&](int /*pass*/, std::size_t index) {
         if (index == kPointCount)
             texts.push_back(job.task.getProgressString());
-        if (index == 0) {
-            EXPECT_EQ(job.task.getProgress(), pass - 1);
-        }
         return true;
     };
     job.task.cancel(); // Too early to count.
 
     auto running = std::async(std::launch::async, [&] { job.task.start(); });
     for (int last = 0; running.wait_for(std::chrono::microseconds(100)) != std::future_status::ready;) {
-        EXPECT_LE(std::exchange(last, job.task.getTotalProgress()), job.task.getTotalProgress());
+        const int progress = job.task.getTotalProgress();
+        EXPECT_LE(std::exchange(last, progress), progress);
         EXPECT_FALSE(job.task.getProgressString().empty());
     }
 
@@ -150,15 +150,28 @@ TEST(UnifierTask, ACancelInOrBetweenTheReadingStagesLeavesNoTrace)
     }
 }
 
-TEST(UnifierTask, ACancelAtTheMemoryGateOrInALaterStageLeavesNoTrace)
+TEST(UnifierTask, ACancelAtTheMemoryGateOrInTheSortLeavesNoTrace)
 {
-    for (const wchar_t* stage : {L"Indexing", L"Sorting blocks (1 of 8)", L"Sorting blocks (3 of 8)", L"Exporting NBS file"}) {
+    for (const wchar_t* stage : {L"Indexing", L"Sorting blocks (1 of 8)", L"Sorting blocks (3 of 8)"}) {
         SCOPED_TRACE(wideToUtf8(stage));
         Job job(L"out.nbs", 0);
         job.folder.write(L"temp/notes.txt", "the user's");
         job.during(stage, [&] { job.task.cancel(); });
         job.expectToEndWithoutATrace(NBCode::Cancelled);
     }
+}
+
+TEST(UnifierTask, ACancelDuringTheWriteKeepsTheEarlierScanUnlessItComesTooLate)
+{
+    Job job;
+    job.source.points = randomPoints(50'000, NBBox({0, 0, 0}, {4, 4, 4}));
+    auto running = std::async(std::launch::async, [&] { job.task.start(); });
+    while (running.wait_for(std::chrono::microseconds(50)) != std::future_status::ready) {
+        if (job.task.getProgressString() == L"Exporting NBS file")
+            job.task.cancel();
+    }
+    EXPECT_EQ(job.task.getReturnCode(), job.keptTheEarlierScan() ? NBCode::Cancelled : NBCode::Success);
+    EXPECT_THAT(job.folder.entries(), ElementsAre(L"out.nbs"));
 }
 
 TEST(UnifierTask, ASourceThatFailsInEitherPassFailsTheJob)

@@ -55,7 +55,8 @@ class BuildOctreeTask<Point>::Workers
 {
 public:
     explicit Workers(const BuildOctreeTask& stage)
-        : m_filler(stage.cancelSource(), *stage.m_root, leafSizeFor(stage.m_extent), stage.m_extent.origin, stage.m_tempFolder),
+        : m_filler(stage.cancelSource(), *stage.m_root, leafSizeFor(stage.m_extent), stage.m_extent.origin,
+                   stage.m_tempFolder),
           m_flusher(stage.cancelSource(), *stage.m_root)
     {
         m_fillerThread.start();
@@ -102,8 +103,12 @@ template <class Point>
 BuildOctreeTask<Point>::BuildOctreeTask(NBUnifiedDataSource& source, const CloudExtent& extent,
                                         std::unique_ptr<OctreeNode<Point>>& root, double minVoxelSize,
                                         const std::wstring& tempFolder, SegmentTable& segments)
-    : SourceReadingTask(source, L"Indexing "), m_extent(extent), m_root(root), m_minVoxelSize(minVoxelSize),
-      m_tempFolder(tempFolder), m_segments(segments)
+    : SourceReadingTask(source, L"Indexing "),
+      m_extent(extent),
+      m_root(root),
+      m_minVoxelSize(minVoxelSize),
+      m_tempFolder(tempFolder),
+      m_segments(segments)
 {}
 
 template <class Point>

@@ -80,7 +80,8 @@ void FillTreeWorker<Point>::insert(const PointBatch<Point>& batch)
         if (isCancelled())
             return;
         m_counts.add(batch.scanIndex, point.segmentId);
-        m_run.push_back({.point = point, .scanIndex = batch.scanIndex, .mortonCode = leaf->cells().pointToCode64(position)});
+        m_run.push_back(
+            {.point = point, .scanIndex = batch.scanIndex, .mortonCode = leaf->cells().pointToCode64(position)});
         m_run.back().point.position = position;
     }
     appendRunTo(leaf);

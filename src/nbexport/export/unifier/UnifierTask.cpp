@@ -46,8 +46,11 @@ class UnifierTask::Impl
 {
 public:
     Impl(NBUnifiedDataSource& source, const std::wstring& path, const UnifierSettings& settings)
-        : m_source(source), m_settings(settings), m_outputPath(path),
-          m_tempFolder(Filesystem::combine(Filesystem::parentPath(path), L"temp")), m_scanPath(path)
+        : m_source(source),
+          m_settings(settings),
+          m_outputPath(path),
+          m_tempFolder(Filesystem::combine(Filesystem::parentPath(path), L"temp")),
+          m_scanPath(path)
     {
         if (getFormatForFile(path) == ExportFileFormat::Nbp) {
             const std::wstring name = Filesystem::basename(path);
