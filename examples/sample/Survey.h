@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox::Sample {
+
+/// The scan files of the survey in `folder`, one per scanner.
+std::vector<std::wstring> scanPaths(const std::wstring& folder);
+
+/// Writes the scans, with `pointCount` points in all: the same count always gives the same points. Memory does not
+/// grow with it. False when cancelled or, with a log line, when a file cannot be written.
+[[nodiscard]] bool writeScans(const std::wstring& folder, std::uint64_t pointCount,
+                              const std::stop_token& cancelled = {});
+
+} // namespace Varnholt::Stratavox::Sample

@@ -1,0 +1,40 @@
+#include <nbexport/export/PtsWriter.h>
+
+#include <nbexport/export/PtsText.h>
+
+#include <fmt/core.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace Varnholt::Stratavox::Export {
+
+PtsWriter::PtsWriter(const std::wstring& path) : m_stream(path)
+{
+    if (check("create"))
+        m_stream << PtsText::header(0);
+}
+
+bool PtsWriter::write(const PtsLines& lines)
+{
+    m_stream << lines.text();
+    m_lineCount += lines.count();
+    return check("write");
+}
+
+bool PtsWriter::close()
+{
+    m_stream.seekp(0);
+    m_stream << PtsText::header(m_lineCount);
+    m_stream.close();
+    return check("write");
+}
+
+bool PtsWriter::check(std::string_view action)
+{
+    if (m_stream.fail() && m_failure.empty())
+        m_failure = fmt::format("cannot {} the file: {}", action, std::generic_category().message(errno));
+    return m_failure.empty();
+}
+
+} // namespace Varnholt::Stratavox::Export
