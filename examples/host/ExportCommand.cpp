@@ -1,0 +1,50 @@
+#include <host/ColumnOptions.h>
+#include <host/Commands.h>
+#include <host/Input.h>
+#include <host/JobRunner.h>
+
+#include <nbexport/export/ExportProject.h>
+
+namespace Varnholt::Stratavox::Host {
+namespace {
+
+struct ExportArguments
+{
+    std::string input;
+    std::string output;
+    ColumnOptions columns;
+};
+
+void exportPoints(const ExportArguments& arguments)
+{
+    const std::wstring output = utf8ToWide(arguments.output);
+    const auto project = openInput(utf8ToWide(arguments.input));
+    Export::ExportProject job(project.get(), arguments.columns.exportFlags(), output);
+    runJob(job, output);
+    std::cout << arguments.output << ": " << job.getTotalExportedPoints() << " points\n";
+}
+
+void exportByExtension(const ExportArguments& arguments)
+{
+    switch (Export::getFormatForFile(utf8ToWide(arguments.output))) {
+    case Export::ExportFileFormat::Pts:
+    case Export::ExportFileFormat::E57:
+        return exportPoints(arguments);
+    default:
+        throw CLI::ValidationError(arguments.output, "no format has this extension");
+    }
+}
+
+} // namespace
+
+void addExportCommand(CLI::App& app)
+{
+    const auto arguments = std::make_shared<ExportArguments>();
+    CLI::App* command = app.add_subcommand("export", "Write the visible points of IN to OUT");
+    command->add_option("IN", arguments->input, "A scan (.nbs)")->required();
+    command->add_option("OUT", arguments->output, "Its extension picks the format: .pts or .e57")->required();
+    arguments->columns.addTo(*command);
+    command->callback([arguments] { exportByExtension(*arguments); });
+}
+
+} // namespace Varnholt::Stratavox::Host

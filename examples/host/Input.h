@@ -1,0 +1,13 @@
+#pragma once
+
+#include <nbexport/engine/scene/NBEngineState.h>
+
+#include <memory>
+#include <string>
+
+namespace Varnholt::Stratavox::Host {
+
+/// Opens a command's input file. Throws as `requireSuccess` does unless all of it has loaded.
+std::unique_ptr<NBEngineState> openInput(const std::wstring& path);
+
+} // namespace Varnholt::Stratavox::Host

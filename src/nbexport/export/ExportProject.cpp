@@ -1,0 +1,248 @@
+#include <nbexport/export/ExportProject.h>
+
+#include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/engine/scene/NBEngineState.h>
+#include <nbexport/export/E57Exporter.h>
+#include <nbexport/export/OutputFrame.h>
+#include <nbexport/export/PtsWriter.h>
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/threads/PrepareAhead.h>
+#include <nbexport/foundation/units/NBUnitService.h>
+
+#include <algorithm>
+
+namespace Varnholt::Stratavox::Export {
+namespace {
+
+/// Three threads prepare points about as fast as one writes them; more would only take memory.
+constexpr std::size_t kLeavesPerBatch = 3;
+constexpr std::int64_t kPointsPerStatus = 1000;
+constexpr float kLastRunningProgress = 99;
+
+} // namespace
+
+/// The visible points of one container, ready for the writer.
+struct ExportProject::Leaf
+{
+    NBVector3d normal(std::size_t point) const { return normals.empty() ? NBVector3d() : normals[point]; }
+
+    bool isLoaded = false;
+    VisibleContainer points;
+    std::vector<NBVector3d> normals; ///< Empty when the file takes none.
+    PtsLines lines;
+};
+
+ExportProject::ExportProject(NBEngineState* state, int exportFlags, const std::wstring& path)
+    : m_state(state), m_exportFlags(exportFlags), m_path(path), m_format(getFormatForFile(path))
+{
+    setProgressString(L"Exporting project...");
+}
+
+ExportProject::~ExportProject() = default;
+
+void* ExportProject::Entry()
+{
+    beginRun(L"Exporting Project");
+    if (m_format == ExportFileFormat::Pts || m_format == ExportFileFormat::E57)
+        completeRun([this] { exportAllScans(); });
+    else
+        setCurrentRunningProcess(nullptr);
+    return nullptr;
+}
+
+void ExportProject::beginRun(std::wstring dialogTitle)
+{
+    run();
+    pause(kOpeningPause);
+    setDialogTitle(std::move(dialogTitle));
+}
+
+void ExportProject::completeRun(const std::function<void()>& writeScans)
+{
+    try {
+        writeScans();
+        closeOutput();
+    } catch (const std::bad_alloc&) {
+        NBLog::getLogFile()->addMessage("export out of memory", false);
+        setResult(isCancelled() ? NBCode::Cancelled : NBCode::Failure);
+    }
+    m_ptsWriter.reset();
+    m_e57Writer.reset();
+    m_output.reset();
+    setProgress(kFinishedProgress);
+    setCurrentRunningProcess(nullptr);
+}
+
+void ExportProject::exportAllScans()
+{
+    calculateTotalIntersectingNodes();
+    m_unitScale = NBUnitService::getUnitScale();
+    openWriter();
+    for (VoxelTreeRunTime* scan : m_state->getPointCloudProject()->getAllScans()) {
+        if (m_e57Writer && !hasFlag(ExportFlags::kMergeScans))
+            m_e57Writer->closeScan();
+        if (!mayGoOn() || !exportScan(scan))
+            return;
+    }
+}
+
+void ExportProject::openWriter()
+{
+    if (m_format == ExportFileFormat::Pts) {
+        m_output = std::make_unique<StagedFile>(m_path);
+        m_ptsWriter = std::make_unique<PtsWriter>(m_output->path());
+        return;
+    }
+    const auto scans = m_state->getPointCloudProject()->getAllScans();
+    E57Exporter& writer = openE57Writer(false);
+    writer.setHasColor(std::ranges::any_of(scans, &VoxelTreeRunTime::hasRGB));
+    writer.setHasIntensity(std::ranges::any_of(scans, &VoxelTreeRunTime::hasIntensity));
+    writer.setHasNormals(std::ranges::any_of(scans, &VoxelTreeRunTime::hasNormals));
+}
+
+E57Exporter& ExportProject::openE57Writer(bool cartesianGrid)
+{
+    m_output = std::make_unique<StagedFile>(m_path);
+    m_e57Writer = std::make_unique<E57Exporter>(m_output->path(), cartesianGrid);
+    return *m_e57Writer;
+}
+
+void ExportProject::closeOutput()
+{
+    if (isCancelled()) {
+        setResult(NBCode::Cancelled);
+        return;
+    }
+    if (!m_output || getReturnCode() != NBCode::Success)
+        return;
+
+    const bool closed = m_ptsWriter ? m_ptsWriter->close() : m_e57Writer->close();
+    if (closed && m_output->commit())
+        return;
+    logFileProblem(m_path, closed ? "cannot put the finished file in its place" : getWriteFailure());
+    setResult(NBCode::Failure, {NBExportProcessError::Type::FileNotWritten, m_path});
+}
+
+std::string ExportProject::getWriteFailure() const
+{
+    if (m_ptsWriter)
+        return m_ptsWriter->getFailure();
+    return m_e57Writer ? m_e57Writer->getFailure() : std::string();
+}
+
+bool ExportProject::mayGoOn() const
+{
+    return !isCancelled() && getReturnCode() == NBCode::Success && getWriteFailure().empty();
+}
+
+void ExportProject::calculateTotalIntersectingNodes()
+{
+    m_containersToExport = 0;
+    for (VoxelTreeRunTime* scan : m_state->getPointCloudProject()->getAllScans()) {
+        if (scan->isVisible())
+            m_containersToExport += getIntersectionNodeCount(scan);
+    }
+}
+
+int ExportProject::getIntersectionNodeCount(VoxelTreeRunTime* scan) const
+{
+    return static_cast<int>(containersToRead(*scan).size());
+}
+
+std::vector<const VoxelContainer*> ExportProject::containersToRead(const VoxelTreeRunTime& scan) const
+{
+    const VisibilityFilter filter(*m_state);
+    std::vector<const VoxelContainer*> containers;
+    for (std::size_t i = 0; i < scan.getAmountOfVoxelContainers(); ++i) {
+        if (const VoxelContainer* container = scan.getVoxelContainerAt(i); !filter.decide(*container).isHidden())
+            containers.push_back(container);
+    }
+    return containers;
+}
+
+bool ExportProject::exportScan(VoxelTreeRunTime* scan)
+{
+    if (!VisibilityFilter(*m_state).mayShow(*scan))
+        return true;
+
+    const OutputFrame frame =
+        m_ptsWriter ? OutputFrame::forPts(*scan) : OutputFrame::forE57(*scan, hasFlag(ExportFlags::kMergeScans));
+    const std::vector<const VoxelContainer*> containers = containersToRead(*scan);
+    return prepareAhead<Leaf>(
+        containers.size(), kLeavesPerBatch,
+        [&](std::size_t index, Leaf& leaf) { prepareLeaf(*containers[index], frame, leaf); },
+        [&](const Leaf& leaf) { return !isCancelled() && exportSingleLeaf(leaf, *scan, frame); });
+}
+
+/// Runs on the worker pool.
+void ExportProject::prepareLeaf(const VoxelContainer& container, const OutputFrame& frame, Leaf& leaf) const
+{
+    leaf.isLoaded = leaf.points.load(container, VisibilityFilter(*m_state), frame.neededPositions());
+    if (!leaf.isLoaded)
+        return;
+
+    const VoxelTreeRunTime& scan = container.getScan();
+    const PtsLayout layout{.intensity = hasFlag(ExportFlags::kIntensity) && scan.hasIntensity(),
+                           .color = hasFlag(ExportFlags::kColor) && scan.hasRGB(),
+                           .normals = hasFlag(ExportFlags::kNormals) && scan.hasNormals(),
+                           .unitScale = m_unitScale};
+    frame.placePositions(container, leaf.points);
+    if (m_e57Writer ? m_e57Writer->hasNormals() : layout.normals)
+        frame.placeNormals(leaf.points, leaf.normals);
+    if (!m_ptsWriter)
+        return;
+
+    leaf.lines.reset(layout);
+    for (std::size_t i = 0; i < leaf.points.size(); ++i)
+        leaf.lines.add(leaf.points.visible.positions[i], leaf.points.record(i).getRGBA(), leaf.normal(i));
+}
+
+bool ExportProject::exportSingleLeaf(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame)
+{
+    if (!leaf.isLoaded) {
+        setResult(NBCode::Failure);
+        return false;
+    }
+    if (!(m_ptsWriter ? m_ptsWriter->write(leaf.lines) : writePointsToE57(leaf, scan, frame)))
+        return false;
+
+    if (countPoints(leaf.points.size(), kPointsPerStatus)) {
+        const float share = static_cast<float>(m_containersExported) / static_cast<float>(m_containersToExport);
+        setProgress(static_cast<int>(share * kLastRunningProgress));
+    }
+    ++m_containersExported;
+    return true;
+}
+
+bool ExportProject::writePointsToE57(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame)
+{
+    if (!m_e57Writer)
+        return false;
+
+    // Not before its first point, so that a scan with none leaves no empty point set.
+    if (leaf.points.size() > 0 && !m_e57Writer->isScanOpen()) {
+        const std::wstring name = hasFlag(ExportFlags::kMergeScans) ? Filesystem::basename(m_path) : scan.getFileName();
+        m_e57Writer->initUnstructuredScan(name, ProviderUtils::getProviderName(scan.getPointCloudProvider()),
+                                          frame.getPose());
+    }
+    for (std::size_t i = 0; i < leaf.points.size(); ++i) {
+        if (!m_e57Writer->writePoint(leaf.points.visible.positions[i], leaf.points.record(i).getRGBA(), leaf.normal(i)))
+            return false;
+    }
+    return true;
+}
+
+bool ExportProject::countPoints(std::size_t count, std::int64_t shownStep)
+{
+    const std::int64_t before = m_totalPoints.fetch_add(static_cast<std::int64_t>(count));
+    const std::int64_t shown = m_totalPoints / shownStep * shownStep;
+    if (shown <= before)
+        return false;
+    setProgressString(L"Exported " + std::to_wstring(shown) + L" points, to abort press [Cancel]");
+    return true;
+}
+
+} // namespace Varnholt::Stratavox::Export

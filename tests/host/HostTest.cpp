@@ -1,0 +1,96 @@
+#include <support/E57File.h>
+#include <support/Shell.h>
+#include <support/TempFolder.h>
+
+#include <sample/Hall.h>
+
+#include <nbexport/foundation/geometry/NBBox.h>
+#include <nbexport/foundation/text/Utf8.h>
+
+#include <gmock/gmock.h>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+using namespace Testing;
+using testing::HasSubstr;
+
+class Host : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(run({"sample", path(L"."), "--points", "2001"}).exitCode, 0); }
+
+    static ProgramResult run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), NBEXPORT_HOST);
+        return runProgram(arguments);
+    }
+
+    std::string path(const std::wstring& name) const { return wideToUtf8(folder / name); }
+
+    TempFolder folder;
+    std::string scan = path(L"site Support/scan1.nbs");
+};
+
+TEST_F(Host, ExportsTheSampleAtSurveyCoordinates)
+{
+    const ProgramResult result = run({"export", scan, path(L"a.E57"), "--merge"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, path(L"a.E57") + ": 1001 points\n");
+
+    const E57File file(folder / L"a.E57");
+    EXPECT_EQ(file.text("data3D/*/name"), "a");
+    NBBox bounds;
+    for (const E57File::Point& point : file.posedPoints())
+        bounds.updateBounds(point.position);
+    EXPECT_TRUE(bounds.getMin().equals(Sample::kHallOrigin, 1e-4));
+    EXPECT_TRUE(bounds.getSize().equals(Sample::kHallSize, 1e-4));
+}
+
+TEST_F(Host, ColumnsChooseWhatAPtsLineHolds)
+{
+    ASSERT_EQ(run({"export", "--columns", "intensity,normals", scan, path(L"a.pts")}).exitCode, 0);
+    EXPECT_THAT(folder.read(L"a.pts").substr(0, 200), testing::ContainsRegex("^1001 +\n([-0-9.]+ ){6}[-0-9.]+\r\n"));
+}
+
+TEST_F(Host, SaysWhatWentWrong)
+{
+    folder.write(L"bad.nbs", "not a scan");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"--help"}, 0, "--columns"},
+        {{}, 2, "--help"},
+        {{"export", scan, path(L"a.xyz")}, 2, "a.xyz"},
+        {{"export", scan, path(L"a.pts"), "--columns", "smell"}, 2, "smell"},
+        {{"sample", path(L"."), "--points", "-5"}, 2, "--points"},
+        {{"export", path(L"none.nbs"), path(L"a.pts")}, 1, "none.nbs"},
+        {{"export", path(L"bad.nbs"), path(L"a.pts")}, 1, "bad.nbs"},
+        {{"export", scan, path(L"no/a.pts")}, 1, "no/a.pts: cannot create the file: No such file or directory\n"},
+    };
+    for (const auto& [arguments, exitCode, message] : cases) {
+        const ProgramResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, exitCode) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(message));
+    }
+    EXPECT_FALSE(Filesystem::exists(folder / L"a.pts"));
+}
+
+TEST_F(Host, CtrlCCancelsTheJob)
+{
+    const auto before = folder.entries();
+    // The host catches the signal (bit 1 of the mask) from the moment its job runs.
+    const std::string interruptOnceRunning =
+        R"((until grep -q '^SigCgt.*[2367abef]$' /proc/$$/status && [ /proc/$$/exe -ef "$0" ]; do
+               [ -d /proc/$$ ] || exit; sleep 0.02; done; kill -INT $$) & exec "$0" "$@")";
+    const ProgramResult result =
+        runProgram({"sh", "-c", interruptOnceRunning, NBEXPORT_HOST, "export", scan, path(L"a.pts")});
+    EXPECT_EQ(result.exitCode, 130) << result.output;
+    EXPECT_EQ(folder.entries(), before);
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox
