@@ -21,10 +21,10 @@ NBScanMetaData describeVisibleScans(const PointCloudProject& project)
     metaData.coordinateSystem = project.getProjectCurrentCoordinateSystem();
     metaData.add(Attribute::Classification);
     for (const VoxelTreeRunTime* scan : project.getAllScans()) {
-        for (const auto& [attribute, present] : {std::pair(Attribute::Color, scan->hasRGB()),
-                                                 std::pair(Attribute::Intensity, scan->hasIntensity()),
-                                                 std::pair(Attribute::Normals, scan->hasNormals()),
-                                                 std::pair(Attribute::Timestamps, scan->hasTimeStamp())}) {
+        for (const auto& [attribute, present] :
+             {std::pair(Attribute::Color, scan->hasRGB()), std::pair(Attribute::Intensity, scan->hasIntensity()),
+              std::pair(Attribute::Normals, scan->hasNormals()),
+              std::pair(Attribute::Timestamps, scan->hasTimeStamp())}) {
             if (present && scan->isVisible())
                 metaData.add(attribute);
         }
@@ -153,7 +153,8 @@ private:
                 continue;
             const int scanId = scan.hasSegmentInfo() ? static_cast<int>(index) : kNoScanId;
             for (std::size_t i = 0; i < scan.getAmountOfVoxelContainers(); ++i) {
-                if (const VoxelContainer* candidate = scan.getVoxelContainerAt(i); !filter.decide(*candidate).isHidden())
+                if (const VoxelContainer* candidate = scan.getVoxelContainerAt(i);
+                    !filter.decide(*candidate).isHidden())
                     m_list.push_back({candidate, scanId});
             }
         }
