@@ -2,8 +2,11 @@
 #include <host/Commands.h>
 #include <host/Input.h>
 #include <host/JobRunner.h>
+#include <host/VoxelOption.h>
 
 #include <nbexport/export/ExportProject.h>
+#include <nbexport/export/NBEngineStateDataSource.h>
+#include <nbexport/export/unifier/UnifierTask.h>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -13,6 +16,7 @@ struct ExportArguments
     std::string input;
     std::string output;
     ColumnOptions columns;
+    VoxelOption voxel;
 };
 
 void exportPoints(const ExportArguments& arguments)
@@ -24,12 +28,24 @@ void exportPoints(const ExportArguments& arguments)
     std::cout << arguments.output << ": " << job.getTotalExportedPoints() << " points\n";
 }
 
+void unify(const ExportArguments& arguments)
+{
+    const std::wstring output = utf8ToWide(arguments.output);
+    const auto project = openInput(utf8ToWide(arguments.input));
+    Export::NBEngineStateDataSource source(*project, true);
+    Export::UnifierTask job(source, output, arguments.voxel.settings());
+    runJob(job, output);
+    std::cout << arguments.output << ": written\n";
+}
+
 void exportByExtension(const ExportArguments& arguments)
 {
     switch (Export::getFormatForFile(utf8ToWide(arguments.output))) {
     case Export::ExportFileFormat::Pts:
     case Export::ExportFileFormat::E57:
         return exportPoints(arguments);
+    case Export::ExportFileFormat::Nbs:
+        return unify(arguments);
     default:
         throw CLI::ValidationError(arguments.output, "no format has this extension");
     }
@@ -42,8 +58,9 @@ void addExportCommand(CLI::App& app)
     const auto arguments = std::make_shared<ExportArguments>();
     CLI::App* command = app.add_subcommand("export", "Write the visible points of IN to OUT");
     command->add_option("IN", arguments->input, "A scan (.nbs)")->required();
-    command->add_option("OUT", arguments->output, "Its extension picks the format: .pts or .e57")->required();
+    command->add_option("OUT", arguments->output, "Its extension picks the format: .pts, .e57 or .nbs")->required();
     arguments->columns.addTo(*command);
+    arguments->voxel.addTo(*command);
     command->callback([arguments] { exportByExtension(*arguments); });
 }
 

@@ -50,6 +50,13 @@ private:
     bool m_isTerminal = isatty(STDERR_FILENO) != 0;
 };
 
+/// The remaining time comes first, since a long status is cut off.
+std::wstring statusOf(const Export::NBExportProcess& job)
+{
+    const std::uint64_t seconds = job.getTotalRemainingTime();
+    return (seconds == 0 ? L"" : std::to_wstring(seconds) + L" s left  ") + job.getProgressString();
+}
+
 /// Runs `work` on a thread of its own and calls `poll` until it has ended.
 void runAndPoll(const std::function<void()>& work, const std::function<void()>& poll)
 {
@@ -70,7 +77,7 @@ void runJob(Export::NBExportProcess& job, const std::wstring& output)
                [&] {
                    if (interrupted)
                        job.cancel();
-                   bar.show(job.getTotalProgress(), job.getProgressString());
+                   bar.show(job.getTotalProgress(), statusOf(job));
                });
     const NBString concerned = job.getErrorDetails().getPath();
     requireSuccess(job.getReturnCode(), concerned.empty() ? output : concerned.w_str());

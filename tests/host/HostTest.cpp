@@ -1,6 +1,7 @@
 #include <support/E57File.h>
 #include <support/Shell.h>
 #include <support/TempFolder.h>
+#include <support/TestScan.h>
 
 #include <sample/Hall.h>
 
@@ -53,6 +54,14 @@ TEST_F(Host, ColumnsChooseWhatAPtsLineHolds)
     EXPECT_THAT(folder.read(L"a.pts").substr(0, 200), testing::ContainsRegex("^1001 +\n([-0-9.]+ ){6}[-0-9.]+\r\n"));
 }
 
+TEST_F(Host, TheVoxelSizeThinsAnIndexedScan)
+{
+    ASSERT_EQ(run({"export", scan, path(L"fine.nbs")}).exitCode, 0);
+    ASSERT_EQ(run({"export", scan, path(L"coarse.nbs"), "--voxel", "100"}).exitCode, 0);
+    EXPECT_EQ(readScan(folder / L"fine.nbs").size(), 1001U);
+    EXPECT_EQ(readScan(folder / L"coarse.nbs").size(), 4U);
+}
+
 TEST_F(Host, SaysWhatWentWrong)
 {
     folder.write(L"bad.nbs", "not a scan");
@@ -66,6 +75,7 @@ TEST_F(Host, SaysWhatWentWrong)
         {{}, 2, "--help"},
         {{"export", scan, path(L"a.xyz")}, 2, "a.xyz"},
         {{"export", scan, path(L"a.pts"), "--columns", "smell"}, 2, "smell"},
+        {{"export", scan, path(L"a.nbs"), "--voxel", "0"}, 2, "--voxel"},
         {{"sample", path(L"."), "--points", "-5"}, 2, "--points"},
         {{"export", path(L"none.nbs"), path(L"a.pts")}, 1, "none.nbs"},
         {{"export", path(L"bad.nbs"), path(L"a.pts")}, 1, "bad.nbs"},
