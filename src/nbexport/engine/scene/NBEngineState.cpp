@@ -2,12 +2,36 @@
 
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/engine/scene/alLimitBox.h>
+#include <nbexport/engine/selection/alPointSelectionManager.h>
 
 namespace Varnholt::Stratavox {
 
-NBEngineState::NBEngineState() : m_project(std::make_unique<PointCloudProject>()) {}
+NBEngineState::NBEngineState()
+    : m_project(std::make_unique<PointCloudProject>()),
+      m_selections(std::make_unique<alPointSelectionManager>()),
+      m_firstLimitBox(std::make_unique<alLimitBox>())
+{
+    setActiveLimitBox(m_firstLimitBox.get());
+}
 
 NBEngineState::~NBEngineState() = default;
+
+const NBPointCloudFilterOptions& NBEngineState::getPointCloudFilterOptions() const
+{
+    return m_selections->getPointClipManager()->getPointCloudFilterOptions();
+}
+
+void NBEngineState::setActiveLimitBox(alLimitBox* box)
+{
+    m_activeLimitBox = box;
+    box->follow(*m_project);
+}
+
+std::unique_ptr<alLimitBox> NBEngineState::releaseFirstLimitBox()
+{
+    return std::move(m_firstLimitBox);
+}
 
 bool NBEngineState::openFileStream(const std::wstring& scanId, const std::wstring& path)
 {

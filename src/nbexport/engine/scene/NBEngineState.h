@@ -11,8 +11,11 @@ namespace Varnholt::Stratavox {
 
 class alColorRamp;
 class alHardwareRenderer;
+class alLimitBox;
+class alPointSelectionManager;
 class NBSpatialReference;
 class PointCloudProject;
+struct NBPointCloudFilterOptions;
 
 /// An open project as the engine sees it: its scans, its frames, and what decides which points are visible.
 ///
@@ -28,6 +31,17 @@ public:
     /// Never null.
     PointCloudProject* getPointCloudProject() { return m_project.get(); }
     const PointCloudProject* getPointCloudProject() const { return m_project.get(); }
+
+    /// Never null.
+    alPointSelectionManager* getPointSelectionManager() { return m_selections.get(); }
+    const alPointSelectionManager* getPointSelectionManager() const { return m_selections.get(); }
+    const NBPointCloudFilterOptions& getPointCloudFilterOptions() const;
+
+    /// Never null. A new state has one that nobody has set, and that hides nothing.
+    alLimitBox* getActiveLimitBox() { return m_activeLimitBox; }
+    const alLimitBox* getActiveLimitBox() const { return m_activeLimitBox; }
+    /// The state does not own `box`, which must live for as long as it is active.
+    void setActiveLimitBox(alLimitBox* box);
 
     /// Empty while no project file is loaded.
     const std::wstring& getProjectFile() const { return m_projectFile; }
@@ -69,9 +83,14 @@ public:
 
 protected:
     void setProjectFile(const std::wstring& path) { m_projectFile = path; }
+    /// Hands over the limit box that the state was made with; it stays active.
+    std::unique_ptr<alLimitBox> releaseFirstLimitBox();
 
 private:
     std::unique_ptr<PointCloudProject> m_project;
+    std::unique_ptr<alPointSelectionManager> m_selections;
+    std::unique_ptr<alLimitBox> m_firstLimitBox;
+    alLimitBox* m_activeLimitBox = nullptr;
     std::wstring m_projectFile;
     alViewport m_viewport;
     ViewportColor m_customViewportColor = ViewportColor::getDefaultCustom();
