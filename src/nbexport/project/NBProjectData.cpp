@@ -1,0 +1,137 @@
+#include <nbexport/project/NBProjectData.h>
+
+#include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/engine/scene/NBFEPrimitive.h>
+#include <nbexport/engine/scene/alLightBase.h>
+#include <nbexport/foundation/NBAnalytics.h>
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/project/LoadResult.h>
+#include <nbexport/project/ProjectDescription.h>
+#include <nbexport/project/container/ProjectPaths.h>
+
+#include <algorithm>
+
+namespace Varnholt::Stratavox::Project {
+namespace {
+
+/// Moves the node into the list if it is of the list's kind.
+template <typename Kind>
+bool moveIfKind(std::unique_ptr<alSceneNode>& node, ProjectNodeList<Kind>& list)
+{
+    if (dynamic_cast<Kind*>(node.get()) == nullptr)
+        return false;
+    list.push_back(std::unique_ptr<Kind>(dynamic_cast<Kind*>(node.release())));
+    return true;
+}
+
+} // namespace
+
+NBProjectData::NBProjectData()
+{
+    setAxisNames(L"x", L"y", L"z");
+    setActiveColorRamp(&m_defaultActiveRamp);
+}
+
+NBProjectData::~NBProjectData()
+{
+    unloadProject();
+}
+
+VoxelTreeRunTime* NBProjectData::addScan(const std::wstring& path, NBCode& code, bool useFileHeaderTransform)
+{
+    if (!Filesystem::exists(path) || Filesystem::lowercaseExtension(path) != L".nbs")
+        return nullptr;
+
+    auto loaded = std::make_unique<VoxelTreeRunTime>(this);
+    loaded->setUseFileHeaderTransform(useFileHeaderTransform);
+    code = loaded->loadFromMedium(path);
+    VoxelTreeRunTime* scan = isLoaded(code) ? getPointCloudProject()->addScan(std::move(loaded)) : nullptr;
+    if (scan == nullptr)
+        return nullptr;
+
+    m_fullBounds.updateBounds(scan->getBoundingBox());
+    m_transformedBounds.updateBounds(scan->getTransformedBounds());
+    fitCameraClipPlanes();
+    openFileStream(scan->getId(), path);
+    return scan;
+}
+
+NBCode NBProjectData::loadProject(const ProjectDescription& description)
+{
+    if (!isProjectPath(description.path))
+        return NBCode::WrongFileType;
+    if (!Filesystem::exists(description.path))
+        return NBCode::FileNotFound;
+    if (description.path == getProjectFile())
+        return NBCode::Success;
+
+    unloadProject();
+    NBUnitService::setUnitType(description.settings.unitType);
+    NBUnitService::setUnitPrecision(description.settings.unitPrecision);
+    NBUnitService::setUnitAdapted(description.settings.unitAdapted);
+    const NBCode code = createNodes(description);
+    if (!isUsable(code))
+        return code;
+
+    setProjectFile(description.path);
+    m_keptDescription = std::make_unique<ProjectDescription>(this, std::wstring());
+    m_keptDescription->copyFrom(description);
+    updateColorRampRange();
+    applyColorRamp(description);
+    getPointCloudProject()->setIsProjectDirty(false);
+    trackLoad();
+    return code;
+}
+
+void NBProjectData::trackLoad() const
+{
+    const PointCloudProject& scans = *getPointCloudProject();
+    std::uint64_t pointCount = 0;
+    for (const VoxelTreeRunTime* scan : scans.getAllScans())
+        pointCount += scan->getTotalAmountOfPoints();
+    NBAnalytics::getAnalyticsSingleton()->trackProjectLoad(m_projectId.getWString(), scans.getFullBoundingBox(), pointCount,
+        static_cast<int>(scans.getScanCount()), 0, 0, m_applicationName);
+}
+
+bool NBProjectData::unloadProject()
+{
+    getPointCloudProject()->unloadProject();
+    m_lights.clear();
+    m_otherNodes.clear();
+    m_primitives.clear();
+    m_constructionGrid.reset();
+    m_fullBounds.clear();
+    m_transformedBounds.clear();
+    resetColorRamps();
+
+    if (!getProjectFile().empty()) {
+        const auto folder = std::find(m_searchPaths.begin(), m_searchPaths.end(), Filesystem::parentPath(getProjectFile()));
+        if (folder != m_searchPaths.end())
+            m_searchPaths.erase(folder);
+    }
+    setProjectFile({});
+    m_keptDescription.reset();
+    m_projectId = NBUUID();
+    m_previewImageSize = 0;
+
+    m_gridOrigin = {};
+    m_geoReferenced = false;
+    setAxisNames(L"x", L"y", L"z");
+    setGeoReference({});
+    setToGlobalFromWorld({});
+    setCustomViewportColor(ViewportColor::getDefaultCustom());
+    NBAnalytics::getAnalyticsSingleton()->trackProjectClose();
+    return true;
+}
+
+void NBProjectData::addNode(std::unique_ptr<alSceneNode> node)
+{
+    NBLog::getLogFile()->addMessage(L"Adding Node: " + node->getNodeClassName(), true);
+    if (!moveIfKind(node, m_primitives) && !moveIfKind(node, m_lights))
+        m_otherNodes.push_back(std::move(node));
+    updateBounds();
+}
+
+} // namespace Varnholt::Stratavox::Project

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <nbexport/engine/scene/CameraNode.h>
+#include <nbexport/engine/scene/NBEngineState.h>
+#include <nbexport/engine/scene/alColorRamp.h>
+#include <nbexport/engine/scene/alConstructionGrid.h>
+#include <nbexport/foundation/NBCode.h>
+#include <nbexport/foundation/geometry/NBBox.h>
+#include <nbexport/project/ProjectSettings.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox {
+class alLightBase;
+class alSceneNode;
+class NBFEPrimitive;
+class VoxelTreeRunTime;
+} // namespace Varnholt::Stratavox
+
+namespace Varnholt::Stratavox::Project {
+
+class ProjectDescription;
+
+template <typename Node>
+using ProjectNodeList = std::vector<std::unique_ptr<Node>>;
+
+/// A project in memory: the engine state that exports read, and all else that a project file describes.
+/// `ProjectDescription` shows how to open one. It is changed by one thread at a time, and not during an export.
+class NBProjectData : public NBEngineState
+{
+public:
+    NBProjectData();
+    ~NBProjectData() override;
+
+    // Filling and emptying
+
+    /// Adds one scan file (.nbs) and sets `code` to the result of loading it. Null when the scan does not load or the
+    /// project refuses it; null, with `code` untouched, for a missing file or another extension.
+    VoxelTreeRunTime* addScan(const std::wstring& path, NBCode& code, bool useFileHeaderTransform);
+    /// Replaces the project by the described one, unless that is loaded already, and sets the process-wide units.
+    /// `FileNotFound` also stands for a scan that does not load; the project is then loaded without it.
+    NBCode loadProject(const ProjectDescription& description);
+    /// Always true.
+    bool unloadProject();
+    /// Files the node under its kind.
+    void addNode(std::unique_ptr<alSceneNode> node);
+
+    // Frames: everything in the project follows
+
+    void setGeoReference(const NBVector3d& geoReference);
+    void setToGlobalFromWorld(const NBTransform& transform);
+    bool isGeoReferenced() const { return m_geoReferenced; }
+    const NBVector3d& getLastActiveGeoReference() const { return m_lastActiveGeoReference; }
+    const NBVector3d& getGridOrigin() const { return m_gridOrigin; }
+
+    void updateBounds();
+    /// Around the scans, before reprojection, and the other nodes; in the global frame.
+    const NBBox& getFullBounds() const { return m_fullBounds; }
+    /// Around the scans after reprojection.
+    const NBBox& getTransformedBounds() const { return m_transformedBounds; }
+
+    // Contents
+
+    const NBUUID& getProjectId() const { return m_projectId; }
+    /// The program that first saved the project.
+    const NBString& getApplicationName() const { return m_applicationName; }
+    void setApplicationName(const NBString& name) { m_applicationName = name; }
+    /// What `ProjectDescription::copyFrom` keeps of the loaded project; null without one.
+    const ProjectDescription* getKeptDescription() const { return m_keptDescription.get(); }
+    /// More folders in which the engine looks for the scans of a description.
+    std::vector<std::wstring>& getSearchPaths() { return m_searchPaths; }
+
+    const ProjectNodeList<alLightBase>& getLights() const { return m_lights; }
+    const ProjectNodeList<NBFEPrimitive>& getPrimitives() const { return m_primitives; }
+    const ProjectNodeList<alSceneNode>& getOtherNodes() const { return m_otherNodes; }
+    const std::vector<AssetRecord>& getAssets() const { return m_assets; }
+
+    // Display
+
+    /// Makes the description's ramp the active one, if the description has a colour display mode.
+    void applyColorRamp(const ProjectDescription& description);
+    /// Gives the ramps the heights of the active limit box, in whole metres of the geo-global frame.
+    void updateColorRampRange();
+    void resetColorRamps();
+    /// Moves an orbit camera's far plane out far enough for the scans.
+    void fitCameraClipPlanes();
+
+    void setAxisNames(const std::wstring& x, const std::wstring& y, const std::wstring& z);
+    const AxisNames& getAxisNames() const { return m_axisNames; }
+    /// Each name as " x: ".
+    const AxisNames& getAxisLabels() const { return m_axisLabels; }
+
+    bool getShowMeasurements() const { return m_showMeasurements; }
+    bool getShowNotes() const { return m_showNotes; }
+    bool getShowTags() const { return m_showTags; }
+    bool getShowMirrorBall() const { return m_showMirrorBall; }
+    std::uint32_t getPreviewImageSize() const { return m_previewImageSize; }
+    alConstructionGrid& getConstructionGrid() { return m_constructionGrid; }
+
+    const TarvixCameraRecord& getTarvixCamera() const { return m_tarvixCamera; }
+    const TarvixHomeCameraRecord& getTarvixHomeCamera() const { return m_tarvixHomeCamera; }
+    /// Whether the loaded project gave both navigation cameras, and its viewport camera was applied.
+    bool isTarvixCameraValid() const { return m_tarvixCameraValid; }
+
+private:
+    // In NodeCreation.cpp
+    NBCode createNodes(const ProjectDescription& description);
+    void createMeshes(const ProjectDescription& description);
+    NBCode createScans(const ProjectDescription& description);
+    void applyCameras(const ProjectDescription& description);
+    void applySettings(const ProjectSettings& settings);
+    NBCode applyTargetCoordinateSystem(const ProjectDescription& description);
+
+    // In ProjectFrames.cpp
+    void frameChanged();
+
+    void trackLoad() const;
+
+    ProjectNodeList<alLightBase> m_lights;
+    ProjectNodeList<NBFEPrimitive> m_primitives;
+    ProjectNodeList<alSceneNode> m_otherNodes;
+    ProjectNodeList<alColorRamp> m_colorRamps; ///< At most one for each name.
+    alColorRamp m_defaultActiveRamp{L"DefaultActiveRamp"};
+    alConstructionGrid m_constructionGrid;
+    std::vector<AssetRecord> m_assets;
+
+    NBUUID m_projectId;
+    NBString m_applicationName = ProjectSettings::kUnknownApplication;
+    std::unique_ptr<ProjectDescription> m_keptDescription;
+    std::vector<std::wstring> m_searchPaths;
+
+    NBBox m_fullBounds;
+    NBBox m_transformedBounds;
+    NBVector3d m_gridOrigin;
+    NBVector3d m_lastActiveGeoReference;
+    bool m_geoReferenced = false;
+
+    AxisNames m_axisNames;
+    AxisNames m_axisLabels;
+    bool m_showMeasurements = true;
+    bool m_showNotes = true;
+    bool m_showTags = true;
+    bool m_showMirrorBall = true;
+    std::uint32_t m_previewImageSize = 0;
+
+    std::optional<CameraNode> m_cameraNode;
+    TarvixCameraRecord m_tarvixCamera;
+    TarvixHomeCameraRecord m_tarvixHomeCamera;
+    bool m_tarvixCameraValid = false;
+};
+
+} // namespace Varnholt::Stratavox::Project

@@ -1,0 +1,196 @@
+#include <nbexport/project/NBProjectIO.h>
+
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/NBUUID.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/files/TemporaryFolder.h>
+#include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/project/container/ProjectPaths.h>
+#include <nbexport/project/container/XmlNormalisation.h>
+#include <nbexport/project/container/ZipExtraction.h>
+#include <nbexport/projectfile/elements/CnbpDocument.h>
+#include <nbexport/projectfile/parser/CnbpParser.h>
+
+#include <optional>
+
+namespace Varnholt::Stratavox::Project {
+namespace {
+
+bool copyInOneStep(const std::wstring& from, const std::wstring& to)
+{
+    StagedFile staged(to);
+    return Filesystem::copyFile(from, staged.path(), true) && staged.commit();
+}
+
+/// `path`, or with the lowest number from 2 after it that names no file yet.
+std::wstring unusedPath(const std::wstring& path)
+{
+    std::wstring candidate = path;
+    for (int number = 2; Filesystem::exists(candidate); ++number)
+        candidate = path + std::to_wstring(number);
+    return candidate;
+}
+
+} // namespace
+
+class NBProjectIO::Impl
+{
+public:
+    explicit Impl(std::wstring path) : projectPath(std::move(path)) {}
+
+    NBCode open();
+    void close();
+
+    std::wstring projectPath;
+    std::optional<TemporaryFolder> tempFolder;
+    std::unique_ptr<CnbpDocument> document;
+    bool truncated = false;
+
+private:
+    bool read();
+    Extraction extract(const std::wstring& archive);
+    bool parse(const std::wstring& archive);
+    bool restoreFromBackup();
+    void replaceProjectBy(const std::wstring& backup) const;
+    std::wstring inSupportFolder(const std::wstring& suffix) const;
+};
+
+NBCode NBProjectIO::Impl::open()
+{
+    if (document)
+        return NBCode::Success;
+    if (!isProjectPath(projectPath))
+        return NBCode::WrongFileType;
+    if (read())
+        return NBCode::Success;
+    close();
+    return NBCode::Failure;
+}
+
+void NBProjectIO::Impl::close()
+{
+    if (tempFolder && !tempFolder->remove())
+        NBLog::getLogFile()->addMessage("remove folder error in NBProjectIO", true);
+    tempFolder.reset();
+    document.reset();
+    truncated = false;
+}
+
+bool NBProjectIO::Impl::read()
+{
+    if (!Filesystem::exists(projectPath)) {
+        logFileProblem(projectPath, "the project file is missing");
+        return restoreFromBackup();
+    }
+    const Extraction extraction = extract(projectPath);
+    if (extraction == Extraction::Damaged)
+        return restoreFromBackup();
+    return extraction == Extraction::Complete && parse(projectPath);
+}
+
+/// Starts from an empty folder, so that nothing of an earlier attempt is taken for part of this one.
+Extraction NBProjectIO::Impl::extract(const std::wstring& archive)
+{
+    close();
+    const std::wstring& folder = tempFolder.emplace(L"Varnholt\\PELRA").path();
+    const std::wstring workingCopy = Filesystem::combine(folder, utf8ToWide(NBUUID().print()) + L".nbp");
+
+    Extraction result = Extraction::NotPossible;
+    if (!folder.empty() && Filesystem::copyFile(archive, workingCopy)) {
+        Filesystem::setWritePermissions(workingCopy, false);
+        result = extractZip(workingCopy, folder);
+        Filesystem::remove(workingCopy);
+    }
+    if (result == Extraction::Damaged)
+        logFileProblem(archive, "the archive is damaged");
+    else if (result == Extraction::NotPossible)
+        logFileProblem(archive, "cannot be read or unpacked into the temporary folder");
+    return result;
+}
+
+bool NBProjectIO::Impl::parse(const std::wstring& archive)
+{
+    const std::wstring xmlPath = firstFileWithExtension(tempFolder->path(), L".xml");
+    if (xmlPath.empty()) {
+        logFileProblem(archive, "the archive holds no XML document");
+        return false;
+    }
+    truncated = !sanitizeXml(xmlPath);
+    if (truncated)
+        logFileProblem(archive, "the XML document is not well-formed; whatever follows the error is lost");
+
+    auto parsed = std::make_unique<CnbpDocument>();
+    if (!CnbpParser().parse(xmlPath, parsed.get())) {
+        logFileProblem(archive, "the XML document cannot be parsed");
+        return false;
+    }
+    document = std::move(parsed);
+    return true;
+}
+
+bool NBProjectIO::Impl::restoreFromBackup()
+{
+    for (const wchar_t* suffix : {L".bk3", L".bk2", L".bk1"}) {
+        const std::wstring backup = inSupportFolder(suffix);
+        if (!Filesystem::exists(backup))
+            continue;
+        const Extraction extraction = extract(backup);
+        // This backup may be sound, so another must not take its turn.
+        if (extraction == Extraction::NotPossible)
+            return false;
+        if (extraction == Extraction::Complete && parse(backup) && !truncated && document->getVarnholt() != nullptr) {
+            replaceProjectBy(backup);
+            return true;
+        }
+    }
+    return false;
+}
+
+void NBProjectIO::Impl::replaceProjectBy(const std::wstring& backup) const
+{
+    const bool nothingToLose =
+        !Filesystem::exists(projectPath) || copyInOneStep(projectPath, unusedPath(inSupportFolder(L".damaged")));
+    const bool replaced = nothingToLose && copyInOneStep(backup, projectPath);
+    logFileProblem(projectPath,
+                   (replaced ? "restored from " : "cannot be replaced; read instead from ") + wideToUtf8(backup));
+}
+
+std::wstring NBProjectIO::Impl::inSupportFolder(const std::wstring& suffix) const
+{
+    return Filesystem::combine(supportFolderOf(projectPath), Filesystem::filename(projectPath) + suffix);
+}
+
+NBProjectIO::NBProjectIO(const std::wstring& projectPath) : m_impl(std::make_unique<Impl>(projectPath)) {}
+
+NBProjectIO::~NBProjectIO()
+{
+    close();
+}
+
+NBCode NBProjectIO::open()
+{
+    return m_impl->open();
+}
+
+void NBProjectIO::close()
+{
+    m_impl->close();
+}
+
+const CnbpDocument* NBProjectIO::getDocument() const
+{
+    return m_impl->document.get();
+}
+
+bool NBProjectIO::isDocumentTruncated() const
+{
+    return m_impl->truncated;
+}
+
+std::wstring NBProjectIO::getTempFolder() const
+{
+    return m_impl->tempFolder ? m_impl->tempFolder->path() : std::wstring();
+}
+
+} // namespace Varnholt::Stratavox::Project

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <nbexport/foundation/NBCode.h>
+
+#include <memory>
+#include <string>
+
+namespace Varnholt::Stratavox {
+class CnbpDocument;
+}
+
+namespace Varnholt::Stratavox::Project {
+
+/// Opens a project file (.nbp), a zip archive around one XML document, by way of a temporary folder.
+///
+/// A sound file is only read. When the archive is missing or damaged, the backups `<name>.nbp.bk3`, `.bk2` and `.bk1`
+/// in the support folder are tried in that order. The first one that parses replaces the project file, which is kept
+/// in the support folder as `<name>.nbp.damaged`. One thread uses a container at a time.
+class NBProjectIO
+{
+public:
+    /// Touches nothing on disk.
+    explicit NBProjectIO(const std::wstring& projectPath);
+    ~NBProjectIO();
+    NBProjectIO(const NBProjectIO&) = delete;
+    NBProjectIO& operator=(const NBProjectIO&) = delete;
+
+    /// `Success`, also when open already; `WrongFileType` for another extension; else `Failure`, with a log line.
+    NBCode open();
+    /// Drops the document and removes the temporary folder.
+    void close();
+
+    /// Null while closed.
+    const CnbpDocument* getDocument() const;
+    /// Whether the open document was not well-formed, and holds only what came before the error.
+    bool isDocumentTruncated() const;
+    /// Where the archive's entries lie; empty while closed.
+    std::wstring getTempFolder() const;
+
+private:
+    class Impl;
+
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Varnholt::Stratavox::Project

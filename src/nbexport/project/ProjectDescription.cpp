@@ -1,0 +1,132 @@
+#include <nbexport/project/ProjectDescription.h>
+
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/project/LoadResult.h>
+#include <nbexport/project/NBProjectData.h>
+#include <nbexport/project/NBProjectIO.h>
+#include <nbexport/project/container/ProjectPaths.h>
+#include <nbexport/project/readers/ProjectCamera.h>
+#include <nbexport/project/readers/ProjectVoxelTreeNodes.h>
+#include <nbexport/project/readers/RootSettings.h>
+#include <nbexport/projectfile/elements/CnbpDocument.h>
+
+#include <algorithm>
+#include <fstream>
+#include <unordered_set>
+
+namespace Varnholt::Stratavox::Project {
+
+ProjectDescription::ProjectDescription(NBProjectData* owner, std::wstring projectPath)
+    : path(std::move(projectPath)), m_owner(owner)
+{
+    addSearchPath(Filesystem::parentPath(path));
+    addSearchPath(supportFolderOf(path));
+    activeViewport.camera.nodeName = L"Default";
+}
+
+bool ProjectDescription::addSearchPath(const std::wstring& folder)
+{
+    if (folder.empty())
+        return false;
+    if (std::find(searchPaths.begin(), searchPaths.end(), folder) == searchPaths.end())
+        searchPaths.push_back(folder);
+    return true;
+}
+
+NBCode ProjectDescription::load(NBProjectIO& container)
+{
+    if (m_loaded)
+        return m_resultCode;
+    m_loaded = true;
+    m_resultCode = NBCode::Failure;
+    if (m_owner == nullptr)
+        return m_resultCode;
+
+    const NBCode readCode = read(container);
+    container.close();
+    m_owner->setApplicationName(settings.applicationName);
+    m_resultCode = worseOf(readCode, m_owner->loadProject(*this));
+    return m_resultCode;
+}
+
+NBCode ProjectDescription::read(NBProjectIO& container)
+{
+    if (container.open() != NBCode::Success)
+        return NBCode::Failure;
+    const CnbpVarnholt* root = container.getDocument()->getVarnholt();
+    if (root == nullptr) {
+        logFileProblem(path, "the XML document describes no project");
+        return NBCode::Failure;
+    }
+
+    settings = readRootSettings(*root);
+    readPreviewImage(container.getTempFolder());
+    // Without its deletions, clips and limit boxes a project would show points that were meant to be gone.
+    if (readSections(*root) != NBCode::Success) {
+        logFileProblem(path, "what the project hides cannot be read, so its scans are not loaded");
+        return NBCode::Failure;
+    }
+    return worseOf(readScanNodes(*root), container.isDocumentTruncated() ? NBCode::Failure : NBCode::Success);
+}
+
+NBCode ProjectDescription::readScanNodes(const CnbpVarnholt& root)
+{
+    ProjectVoxelTreeNodes reader(searchPaths, Filesystem::parentPath(path));
+    const NBCode code = reader.load(root.getVoxelTreeNodes());
+    if (!isUsable(code)) {
+        logFileProblem(path, "the project's list of scans cannot be loaded");
+        return code;
+    }
+
+    std::unordered_set<std::wstring> taken;
+    for (const ProjectVoxelTree& tree : reader.getTrees()) {
+        const VoxelTreeNode& scan = tree.getNode();
+        if (taken.insert(scan.id.empty() ? scan.path : scan.id).second)
+            scanNodes.push_back(scan);
+    }
+    return code;
+}
+
+/// Fails only when a section that decides which points are visible is there but cannot be read.
+NBCode ProjectDescription::readSections(const CnbpVarnholt& root)
+{
+    if (ProjectActiveViewport reader; reader.load(root.getActiveViewport()) == NBCode::Success)
+        activeViewport = reader.getNode();
+    return NBCode::Success;
+}
+
+void ProjectDescription::readPreviewImage(const std::wstring& folder)
+{
+    const std::wstring file = firstFileWithExtension(folder, L".jpg");
+    if (file.empty())
+        return;
+    previewImage.resize(std::min<std::uint64_t>(settings.previewImageSize, Filesystem::fileSize(file).value_or(0)));
+    if (!std::ifstream(Filesystem::toNative(file), std::ios::binary).read(previewImage.data(), std::ssize(previewImage)))
+        previewImage.clear();
+    settings.previewImageSize = static_cast<std::uint32_t>(previewImage.size());
+}
+
+void ProjectDescription::copyFrom(const ProjectDescription& source)
+{
+    m_owner = source.m_owner;
+    path = source.path;
+    searchPaths = source.searchPaths;
+    scanNodes = source.scanNodes;
+    meshNodes = source.meshNodes;
+    activeViewport = source.activeViewport;
+    previewImage = source.previewImage;
+
+    settings.unitType = source.settings.unitType;
+    settings.unitPrecision = source.settings.unitPrecision;
+    settings.previewImageSize = source.settings.previewImageSize;
+    settings.geoReference = source.settings.geoReference;
+    settings.targetCoordinateSystem = source.settings.targetCoordinateSystem;
+    if (source.settings.tarvixCamera)
+        settings.tarvixCamera = source.settings.tarvixCamera;
+    if (source.settings.tarvixHomeCamera)
+        settings.tarvixHomeCamera = source.settings.tarvixHomeCamera;
+}
+
+} // namespace Varnholt::Stratavox::Project

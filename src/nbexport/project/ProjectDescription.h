@@ -1,0 +1,65 @@
+#pragma once
+
+#include <nbexport/engine/scan/VoxelTreeNode.h>
+#include <nbexport/engine/scene/CameraNode.h>
+#include <nbexport/engine/scene/alMesh.h>
+#include <nbexport/foundation/NBCode.h>
+#include <nbexport/project/ProjectSettings.h>
+
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox {
+class CnbpVarnholt;
+}
+
+namespace Varnholt::Stratavox::Project {
+
+class NBProjectData;
+class NBProjectIO;
+
+/// Everything one project file says, as plain records, before any of it reaches the engine. To open a project:
+///
+///     NBProjectData project;
+///     NBProjectIO file(path);
+///     const NBCode code = ProjectDescription(&project, path).load(file);
+class ProjectDescription
+{
+public:
+    /// Reads nothing. `owner` must outlive `load`.
+    ProjectDescription(NBProjectData* owner, std::wstring projectPath);
+    ProjectDescription(const ProjectDescription&) = delete;
+    ProjectDescription& operator=(const ProjectDescription&) = delete;
+
+    /// Reads the file, closes the container and loads the records into the owner. A later call only repeats the answer.
+    ///
+    /// Unless `isLoaded` accepts the code, the owner holds only a part of the project, or nothing, and the log says
+    /// why: `FileNotFound` for a missing project or scan, a scan file's own code, or `Failure`.
+    NBCode load(NBProjectIO& container);
+
+    /// Adds a folder in which `load` looks for scan files. False for an empty name.
+    bool addSearchPath(const std::wstring& folder);
+    /// Takes over what a project keeps of the description it was loaded from. The saved views and most settings are
+    /// not among that: the project holds them itself.
+    void copyFrom(const ProjectDescription& source);
+
+    std::wstring path;
+    std::vector<std::wstring> searchPaths; ///< At first the project's folder and its support folder.
+    std::vector<VoxelTreeNode> scanNodes;  ///< One for each id.
+    std::vector<MeshNode> meshNodes;       ///< The host's to fill: project files hold none.
+    ActiveViewportNode activeViewport;
+    ProjectSettings settings;
+    std::vector<char> previewImage; ///< A JPEG file, or empty.
+
+private:
+    NBCode read(NBProjectIO& container);
+    NBCode readScanNodes(const CnbpVarnholt& root);
+    NBCode readSections(const CnbpVarnholt& root);
+    void readPreviewImage(const std::wstring& folder);
+
+    NBProjectData* m_owner;
+    bool m_loaded = false;
+    NBCode m_resultCode = NBCode::Success;
+};
+
+} // namespace Varnholt::Stratavox::Project
