@@ -4,6 +4,8 @@
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/NBFEPrimitive.h>
 #include <nbexport/engine/scene/alLightBase.h>
+#include <nbexport/engine/scene/alLimitBox.h>
+#include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/foundation/NBAnalytics.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
@@ -30,6 +32,7 @@ bool moveIfKind(std::unique_ptr<alSceneNode>& node, ProjectNodeList<Kind>& list)
 
 NBProjectData::NBProjectData()
 {
+    m_limitBoxes.emplace_back(releaseFirstLimitBox())->setNodeName(L"Default");
     setAxisNames(L"x", L"y", L"z");
     setActiveColorRamp(&m_defaultActiveRamp);
 }
@@ -88,16 +91,21 @@ NBCode NBProjectData::loadProject(const ProjectDescription& description)
 void NBProjectData::trackLoad() const
 {
     const PointCloudProject& scans = *getPointCloudProject();
+    const alPointSelectionManager& selections = *getPointSelectionManager();
     std::uint64_t pointCount = 0;
     for (const VoxelTreeRunTime* scan : scans.getAllScans())
         pointCount += scan->getTotalAmountOfPoints();
     NBAnalytics::getAnalyticsSingleton()->trackProjectLoad(m_projectId.getWString(), scans.getFullBoundingBox(), pointCount,
-        static_cast<int>(scans.getScanCount()), 0, 0, m_applicationName);
+        static_cast<int>(scans.getScanCount()), selections.getPointRegionManager()->getNumUserRegions(), selections.getPointClassificationManager()->getClassificationCount(), m_applicationName);
 }
 
 bool NBProjectData::unloadProject()
 {
     getPointCloudProject()->unloadProject();
+    getPointSelectionManager()->clearAllSelectionsAndLayers();
+    getPointSelectionManager()->getPointClipManager()->popAllClipNodes();
+    m_limitBoxes.clear();
+    setActiveLimitBox(m_limitBoxes.emplace_back(std::make_unique<alLimitBox>()).get());
     m_lights.clear();
     m_otherNodes.clear();
     m_primitives.clear();
@@ -129,7 +137,7 @@ bool NBProjectData::unloadProject()
 void NBProjectData::addNode(std::unique_ptr<alSceneNode> node)
 {
     NBLog::getLogFile()->addMessage(L"Adding Node: " + node->getNodeClassName(), true);
-    if (!moveIfKind(node, m_primitives) && !moveIfKind(node, m_lights))
+    if (!moveIfKind(node, m_primitives) && !moveIfKind(node, m_lights) && !moveIfKind(node, m_limitBoxes))
         m_otherNodes.push_back(std::move(node));
     updateBounds();
 }

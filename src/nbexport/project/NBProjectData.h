@@ -73,6 +73,8 @@ public:
     /// More folders in which the engine looks for the scans of a description.
     std::vector<std::wstring>& getSearchPaths() { return m_searchPaths; }
 
+    /// Never empty; the active limit box is one of them.
+    const ProjectNodeList<alLimitBox>& getLimitBoxes() const { return m_limitBoxes; }
     const ProjectNodeList<alLightBase>& getLights() const { return m_lights; }
     const ProjectNodeList<NBFEPrimitive>& getPrimitives() const { return m_primitives; }
     const ProjectNodeList<alSceneNode>& getOtherNodes() const { return m_otherNodes; }
@@ -111,6 +113,7 @@ private:
     void createMeshes(const ProjectDescription& description);
     NBCode createScans(const ProjectDescription& description);
     void applyCameras(const ProjectDescription& description);
+    void createLimitBoxes(const ProjectDescription& description);
     void applySettings(const ProjectSettings& settings);
     NBCode applyTargetCoordinateSystem(const ProjectDescription& description);
 
@@ -119,6 +122,7 @@ private:
 
     void trackLoad() const;
 
+    ProjectNodeList<alLimitBox> m_limitBoxes;
     ProjectNodeList<alLightBase> m_lights;
     ProjectNodeList<NBFEPrimitive> m_primitives;
     ProjectNodeList<alSceneNode> m_otherNodes;

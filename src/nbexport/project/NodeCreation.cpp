@@ -4,6 +4,8 @@
 
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/engine/scene/alLimitBox.h>
+#include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/text/Strings.h>
@@ -46,6 +48,8 @@ NBCode NBProjectData::createNodes(const ProjectDescription& description)
     createMeshes(description);
     const NBCode scanCode = createScans(description);
     applyCameras(description);
+    createLimitBoxes(description);
+    getPointSelectionManager()->onLoad(description.segments);
     applySettings(description.settings);
     const NBCode systemCode = applyTargetCoordinateSystem(description);
     updateBounds();
@@ -94,6 +98,17 @@ void NBProjectData::applyCameras(const ProjectDescription& description)
     m_cameraNode = description.activeViewport.camera;
     if (auto* camera = dynamic_cast<alKovaCamera*>(getActiveCamera()))
         takeView(*camera, *m_cameraNode);
+}
+
+/// The first record goes into the box that is there, and the last visible box becomes the active one.
+void NBProjectData::createLimitBoxes(const ProjectDescription& description)
+{
+    for (std::size_t index = 0; index < description.limitBoxNodes.size(); ++index) {
+        alLimitBox& box = index == 0 ? *m_limitBoxes.front() : *m_limitBoxes.emplace_back(std::make_unique<alLimitBox>());
+        box.onLoad(description.limitBoxNodes[index]);
+        if (box.isVisible())
+            setActiveLimitBox(&box);
+    }
 }
 
 void NBProjectData::applySettings(const ProjectSettings& settings)

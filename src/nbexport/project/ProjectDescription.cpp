@@ -116,6 +116,8 @@ void ProjectDescription::copyFrom(const ProjectDescription& source)
     scanNodes = source.scanNodes;
     meshNodes = source.meshNodes;
     activeViewport = source.activeViewport;
+    segments = source.segments;
+    limitBoxNodes = source.limitBoxNodes;
     previewImage = source.previewImage;
 
     settings.unitType = source.settings.unitType;

@@ -2,7 +2,9 @@
 
 #include <nbexport/engine/scan/VoxelTreeNode.h>
 #include <nbexport/engine/scene/CameraNode.h>
+#include <nbexport/engine/scene/LimitBoxNode.h>
 #include <nbexport/engine/scene/alMesh.h>
+#include <nbexport/engine/selection/PointCloudSegmentsNode.h>
 #include <nbexport/foundation/NBCode.h>
 #include <nbexport/project/ProjectSettings.h>
 
@@ -48,6 +50,8 @@ public:
     std::vector<VoxelTreeNode> scanNodes;  ///< One for each id.
     std::vector<MeshNode> meshNodes;       ///< The host's to fill: project files hold none.
     ActiveViewportNode activeViewport;
+    PointCloudSegmentsNode segments;
+    std::vector<LimitBoxNode> limitBoxNodes;
     ProjectSettings settings;
     std::vector<char> previewImage; ///< A JPEG file, or empty.
 

@@ -3,6 +3,7 @@
 #include <nbexport/project/NBProjectData.h>
 
 #include <nbexport/engine/scene/NBCoordConverter.h>
+#include <nbexport/engine/scene/alLimitBox.h>
 #include <nbexport/foundation/geometry/Math.h>
 #include <nbexport/project/ProjectDescription.h>
 

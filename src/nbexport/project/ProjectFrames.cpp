@@ -5,6 +5,8 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/alLightBase.h>
+#include <nbexport/engine/scene/alLimitBox.h>
+#include <nbexport/engine/selection/alPointSelectionManager.h>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -57,6 +59,11 @@ void NBProjectData::frameChanged()
     updateFrames(m_otherNodes);
     updateBounds();
     updateFrames(m_lights);
+    for (const auto& box : m_limitBoxes) {
+        box->setPosition(-getGeoReference());
+        box->setAdditionalTransform(getWorldCoordInfo().getToGlobalFromWorld());
+    }
+    getPointSelectionManager()->updateSelectionVolumes(getWorldCoordInfo().getWorldToGlobalTransform());
 }
 
 void NBProjectData::updateBounds()
