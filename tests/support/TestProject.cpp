@@ -19,7 +19,8 @@ void writeZip(const std::wstring& path, const ZipEntries& entries)
     zipFile zip = zipOpen64(Filesystem::toNative(path).c_str(), APPEND_STATUS_CREATE);
     bool written = zip != nullptr;
     for (const auto& [name, bytes] : entries) {
-        written = written && zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0) == ZIP_OK &&
+        written = written &&
+                  zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0) == ZIP_OK &&
                   zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
     }
     if (zipClose(zip, nullptr) != ZIP_OK || !written)
@@ -28,7 +29,8 @@ void writeZip(const std::wstring& path, const ZipEntries& entries)
 
 std::string scanXml(const std::string& id, const std::wstring& scanPath, const std::string& children)
 {
-    return fmt::format(R"(<VoxelTreeRunTime Id="{}"><Path Value="{}"/>{}</VoxelTreeRunTime>)", id, wideToUtf8(scanPath), children);
+    return fmt::format(R"(<VoxelTreeRunTime Id="{}"><Path Value="{}"/>{}</VoxelTreeRunTime>)", id, wideToUtf8(scanPath),
+                       children);
 }
 
 std::wstring writeProject(const std::wstring& path, const std::string& sections)

@@ -95,8 +95,10 @@ void NBProjectData::trackLoad() const
     std::uint64_t pointCount = 0;
     for (const VoxelTreeRunTime* scan : scans.getAllScans())
         pointCount += scan->getTotalAmountOfPoints();
-    NBAnalytics::getAnalyticsSingleton()->trackProjectLoad(m_projectId.getWString(), scans.getFullBoundingBox(), pointCount,
-        static_cast<int>(scans.getScanCount()), selections.getPointRegionManager()->getNumUserRegions(), selections.getPointClassificationManager()->getClassificationCount(), m_applicationName);
+    NBAnalytics::getAnalyticsSingleton()->trackProjectLoad(
+        m_projectId.getWString(), scans.getFullBoundingBox(), pointCount, static_cast<int>(scans.getScanCount()),
+        selections.getPointRegionManager()->getNumUserRegions(),
+        selections.getPointClassificationManager()->getClassificationCount(), m_applicationName);
 }
 
 bool NBProjectData::unloadProject()
@@ -115,7 +117,8 @@ bool NBProjectData::unloadProject()
     resetColorRamps();
 
     if (!getProjectFile().empty()) {
-        const auto folder = std::find(m_searchPaths.begin(), m_searchPaths.end(), Filesystem::parentPath(getProjectFile()));
+        const auto folder =
+            std::find(m_searchPaths.begin(), m_searchPaths.end(), Filesystem::parentPath(getProjectFile()));
         if (folder != m_searchPaths.end())
             m_searchPaths.erase(folder);
     }

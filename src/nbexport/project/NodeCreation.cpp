@@ -20,7 +20,8 @@ namespace {
 
 bool hasUsableProjection(const TarvixHomeCameraRecord& home)
 {
-    const std::array values{home.leftFov, home.rightFov, home.topFov, home.bottomFov, home.orthoWidth, home.orthoHeight};
+    const std::array values{home.leftFov,   home.rightFov,   home.topFov,
+                            home.bottomFov, home.orthoWidth, home.orthoHeight};
     return std::none_of(values.begin(), values.end(), [](double value) { return std::isnan(value); });
 }
 
@@ -104,7 +105,8 @@ void NBProjectData::applyCameras(const ProjectDescription& description)
 void NBProjectData::createLimitBoxes(const ProjectDescription& description)
 {
     for (std::size_t index = 0; index < description.limitBoxNodes.size(); ++index) {
-        alLimitBox& box = index == 0 ? *m_limitBoxes.front() : *m_limitBoxes.emplace_back(std::make_unique<alLimitBox>());
+        alLimitBox& box =
+            index == 0 ? *m_limitBoxes.front() : *m_limitBoxes.emplace_back(std::make_unique<alLimitBox>());
         box.onLoad(description.limitBoxNodes[index]);
         if (box.isVisible())
             setActiveLimitBox(&box);

@@ -103,7 +103,8 @@ void ProjectDescription::readPreviewImage(const std::wstring& folder)
     if (file.empty())
         return;
     previewImage.resize(std::min<std::uint64_t>(settings.previewImageSize, Filesystem::fileSize(file).value_or(0)));
-    if (!std::ifstream(Filesystem::toNative(file), std::ios::binary).read(previewImage.data(), std::ssize(previewImage)))
+    if (!std::ifstream(Filesystem::toNative(file), std::ios::binary)
+             .read(previewImage.data(), std::ssize(previewImage)))
         previewImage.clear();
     settings.previewImageSize = static_cast<std::uint32_t>(previewImage.size());
 }

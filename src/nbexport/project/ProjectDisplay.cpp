@@ -48,14 +48,16 @@ void NBProjectData::applyColorRamp(const ProjectDescription& description)
     const ColorRampNode& record = description.settings.colorRamp;
     const auto known = std::find_if(m_colorRamps.begin(), m_colorRamps.end(),
                                     [&](const auto& ramp) { return ramp->getName() == record.name; });
-    alColorRamp& ramp = known != m_colorRamps.end() ? **known : *m_colorRamps.emplace_back(std::make_unique<alColorRamp>(record.name));
+    alColorRamp& ramp =
+        known != m_colorRamps.end() ? **known : *m_colorRamps.emplace_back(std::make_unique<alColorRamp>(record.name));
     fillRamp(ramp, record);
     setActiveColorRamp(&ramp);
 }
 
 void NBProjectData::updateColorRampRange()
 {
-    const NBBox bounds = NBCoordConverter::globalToGeoGlobal(getActiveLimitBox()->getOrientedBounds(), getWorldCoordInfo()).getBounds();
+    const NBBox bounds =
+        NBCoordConverter::globalToGeoGlobal(getActiveLimitBox()->getOrientedBounds(), getWorldCoordInfo()).getBounds();
     if (bounds.isEmpty())
         return;
     for (const auto& ramp : m_colorRamps)

@@ -38,7 +38,8 @@ void readIdentity(const CnbpVarnholt& root, ProjectSettings& settings)
 {
     if (const CnbpProjectId* id = root.getProjectId())
         settings.projectId = NBUUID::CreateFromLegacyString(id->getUUID());
-    if (const CnbpProjectMetaData* data = root.getProjectMetaData(); data != nullptr && data->getSaveInformationCount() > 0)
+    if (const CnbpProjectMetaData* data = root.getProjectMetaData();
+        data != nullptr && data->getSaveInformationCount() > 0)
         settings.applicationName = data->getSaveInformationAt(0)->getApplication();
 }
 
@@ -91,8 +92,8 @@ void readNavigationCameras(const CnbpVarnholt& root, ProjectSettings& settings)
         settings.tarvixCamera = readTarvixCamera(*camera);
     if (const CnbpTarvixHomeCamera* home = root.getTarvixHomeCamera()) {
         settings.tarvixHomeCamera = TarvixHomeCameraRecord{
-            readTarvixCamera(*home),       valueOf(home->getLeftFOV()),    valueOf(home->getRightFOV()),
-            valueOf(home->getTopFOV()),    valueOf(home->getBottomFOV()),  valueOf(home->getOrthoWidth()),
+            readTarvixCamera(*home),        valueOf(home->getLeftFOV()),   valueOf(home->getRightFOV()),
+            valueOf(home->getTopFOV()),     valueOf(home->getBottomFOV()), valueOf(home->getOrthoWidth()),
             valueOf(home->getOrthoHeight())};
     }
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <nbexport/engine/scan/VoxelTreeNode.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Varnholt::Stratavox::Project {
+
+/// Finds the scan files of a project, which may have been moved since it was saved.
+class ScanLocator
+{
+public:
+    ScanLocator(std::vector<std::wstring> searchPaths, std::wstring projectDirectory);
+
+    /// Looks for a file of the scan's name in the search paths, then at its relative path, then at its path, and
+    /// makes both of the scan's paths lead to it. A path of the host's file protocol stays as it is.
+    /// False, and no change, when the file is nowhere.
+    [[nodiscard]] bool locate(VoxelTreeNode& scan) const;
+
+private:
+    std::optional<std::wstring> find(const std::wstring& id, const std::wstring& path,
+                                     const std::wstring& relativePath) const;
+
+    std::vector<std::wstring> m_searchPaths;
+    std::wstring m_projectDirectory;
+};
+
+} // namespace Varnholt::Stratavox::Project
