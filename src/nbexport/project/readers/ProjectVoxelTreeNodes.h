@@ -16,7 +16,7 @@ class CnbpVoxelTreeRunTime;
 namespace Project {
 
 /// Reads one scan's record, finds its file and checks that file's magic and version.
-class ProjectVoxelTree : public ISerializable
+class ProjectVoxelTree final : public ISerializable
 {
 public:
     ProjectVoxelTree() : ISerializable("VoxelTreeRunTime") {}
@@ -32,7 +32,7 @@ private:
 };
 
 /// Reads the scans of a project.
-class ProjectVoxelTreeNodes : public ISerializable
+class ProjectVoxelTreeNodes final : public ISerializable
 {
 public:
     ProjectVoxelTreeNodes(std::vector<std::wstring> searchPaths, std::wstring projectDirectory);
