@@ -1,5 +1,7 @@
 #include <nbexport/export/unifier/FillTreeWorker.h>
 
+#include <nbexport/foundation/threads/ForkJoin.h>
+
 #include <utility>
 
 namespace Varnholt::Stratavox::Export {
@@ -8,12 +10,19 @@ namespace {
 
 constexpr std::size_t kMaxWaitingBatches = 4;
 /// Short enough to stay in the processor's cache.
-constexpr std::size_t kMaxRunLength = 512;
+constexpr std::size_t kMaxRecordsPerAppend = 512;
 
 /// Rounding can leave the outermost points of a cloud just outside the cube around it.
 NBVector3d clampedTo(const NBBox& box, const NBVector3d& position)
 {
     return componentMin(componentMax(position, box.getMin()), box.getMax());
+}
+
+template <class Point>
+void moveRecords(std::vector<PointScanData<Point>>& records, LeafBucket<Point>& bucket)
+{
+    bucket.append(records);
+    records.clear();
 }
 
 } // namespace
@@ -68,31 +77,44 @@ void FillTreeWorker<Point>::work()
 template <class Point>
 void FillTreeWorker<Point>::insert(const PointBatch<Point>& batch)
 {
-    OctreeNode<Point>* leaf = nullptr;
-    for (const Point& point : batch.points) {
-        const NBVector3d position = point.position - m_origin;
-        if (leaf == nullptr || !leaf->box().pointInBox(position)) {
-            appendRunTo(leaf);
-            leaf = &m_root.findOrCreateLeaf(clampedTo(m_root.box(), position), m_leafSize);
-        } else if (m_run.size() == kMaxRunLength) {
-            appendRunTo(leaf);
-        }
-        if (isCancelled())
-            return;
+    for (const Point& point : batch.points)
         m_counts.add(batch.scanIndex, point.segmentId);
-        m_run.push_back(
-            {.point = point, .scanIndex = batch.scanIndex, .mortonCode = leaf->cells().pointToCode64(position)});
-        m_run.back().point.position = position;
-    }
-    appendRunTo(leaf);
+    divideIntoRuns(batch.points);
+    parallelFor(m_lanes.size(), [&](std::size_t lane) { appendRuns(m_lanes[lane], batch.scanIndex); });
 }
 
 template <class Point>
-void FillTreeWorker<Point>::appendRunTo(OctreeNode<Point>* leaf)
+void FillTreeWorker<Point>::divideIntoRuns(std::span<const Point> points)
 {
-    if (leaf != nullptr)
-        leaf->findOrCreateBucket(m_tempFolder).append(m_run);
-    m_run.clear();
+    for (std::vector<Run>& lane : m_lanes)
+        lane.clear();
+    while (!points.empty() && !isCancelled()) {
+        OctreeNode<Point>& leaf =
+            m_root.findOrCreateLeaf(clampedTo(m_root.box(), points.front().position - m_origin), m_leafSize);
+        leaf.findOrCreateBucket(m_tempFolder);
+        std::size_t length = 1;
+        while (length < points.size() && leaf.box().pointInBox(points[length].position - m_origin))
+            ++length;
+        // The number of lanes is prime, so that aligned addresses spread over all of them.
+        m_lanes[reinterpret_cast<std::uintptr_t>(&leaf) % m_lanes.size()].push_back({&leaf, points.first(length)});
+        points = points.subspan(length);
+    }
+}
+
+template <class Point>
+void FillTreeWorker<Point>::appendRuns(const std::vector<Run>& runs, int scanIndex) const
+{
+    std::vector<PointScanData<Point>> records;
+    for (const Run& run : runs) {
+        for (Point point : run.points) {
+            if (records.size() == kMaxRecordsPerAppend)
+                moveRecords(records, *run.leaf->bucket());
+            point.position -= m_origin;
+            const std::uint64_t code = run.leaf->cells().pointToCode64(point.position);
+            records.push_back({.point = point, .scanIndex = scanIndex, .mortonCode = code});
+        }
+        moveRecords(records, *run.leaf->bucket());
+    }
 }
 
 template class FillTreeWorker<BasicOctreeImportPoint>;

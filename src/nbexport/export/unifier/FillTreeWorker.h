@@ -4,7 +4,9 @@
 #include <nbexport/export/unifier/SegmentTable.h>
 #include <nbexport/export/unifier/TreeWorker.h>
 
+#include <array>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,16 +42,26 @@ public:
     const SegmentCounts& counts() const { return m_counts; }
 
 private:
+    /// Consecutive points of a batch that lie in one leaf.
+    struct Run
+    {
+        OctreeNode<Point>* leaf;
+        std::span<const Point> points;
+    };
+
     void work() override;
     void insert(const PointBatch<Point>& batch);
-    void appendRunTo(OctreeNode<Point>* leaf);
+    void divideIntoRuns(std::span<const Point> points);
+    void appendRuns(const std::vector<Run>& runs, int scanIndex) const;
 
     OctreeNode<Point>& m_root;
     double m_leafSize;
     NBVector3d m_origin;
     const std::wstring& m_tempFolder;
     SegmentCounts m_counts;
-    std::vector<PointScanData<Point>> m_run; ///< Consecutive points of one leaf, which take its lock together.
+    /// Copying into fresh memory is what takes the time, so lanes do it side by side. A leaf keeps to one lane, which
+    /// keeps its points in order.
+    std::array<std::vector<Run>, 31> m_lanes;
 
     std::deque<PointBatch<Point>> m_queue; ///< The batch being inserted stays at the front.
     std::vector<Point> m_spare;            ///< A spent batch's storage, on its way back to the reader.
