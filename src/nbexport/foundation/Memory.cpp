@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/files/NativePath.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,13 @@ void getMemoryStats(NBMemoryStats& stats)
 {
     const std::scoped_lock lock(substituteMutex);
     stats = substitute ? substitute() : readSystemStats(L"/");
+}
+
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 ScopedStats::ScopedStats(Source source)

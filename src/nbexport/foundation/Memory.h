@@ -19,6 +19,9 @@ namespace Memory {
 /// in where that is less. A call reads a few small system files, so ask per batch, not per point. Any thread may ask.
 void getMemoryStats(NBMemoryStats& stats);
 
+/// Gives memory that was freed back to the system. Until then the figures may go on counting it as used.
+void returnFreedMemory();
+
 /// The figures that the "proc" and "sys" trees below `root` describe; the running system's root is "/".
 NBMemoryStats readSystemStats(const std::wstring& root);
 

@@ -13,17 +13,22 @@ constexpr double kAmpleBytes = 2.0 * 1024 * 1024 * 1024;
 constexpr double kAmpleShare = 0.2;
 constexpr std::uint64_t kRoomPerPoint = 400;
 
-NBMemoryStats currentStats()
-{
-    NBMemoryStats stats;
-    Memory::getMemoryStats(stats);
-    return stats;
-}
-
 double ratioOf(const NBMemoryStats& stats)
 {
     const auto available = static_cast<double>(stats.available);
     return std::max(available / kAmpleBytes, available / (kAmpleShare * static_cast<double>(stats.total)));
+}
+
+NBMemoryStats currentStats()
+{
+    NBMemoryStats stats;
+    Memory::getMemoryStats(stats);
+    if (ratioOf(stats) <= 1.0) {
+        // What is missing may be what spilled leaves have left with the allocator.
+        Memory::returnFreedMemory();
+        Memory::getMemoryStats(stats);
+    }
+    return stats;
 }
 
 bool canAllocate(std::uint64_t bytes)
