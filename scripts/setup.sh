@@ -39,7 +39,6 @@ require_packages() {
 # The tests read our E57 files back with an independent reader, which runs on Node.js.
 require_e57_reader() {
     local folder=tests/support/e57reader
-    [[ -f $folder/package-lock.json ]] || return 0
     command -v node >/dev/null && command -v npm >/dev/null || require_packages nodejs npm ca-certificates
     [[ $folder/node_modules/.package-lock.json -nt $folder/package-lock.json ]] ||
         npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund >&2

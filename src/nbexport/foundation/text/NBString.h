@@ -25,7 +25,7 @@ public:
     bool empty() const { return m_text.empty(); }
 
     friend bool operator==(const NBString&, const NBString&) = default;
-    friend std::strong_ordering operator<=>(const NBString&, const NBString&) = default;
+    friend std::strong_ordering operator<=>(const NBString& a, const NBString& b) { return a.m_text <=> b.m_text; }
 
 private:
     std::wstring m_text;
