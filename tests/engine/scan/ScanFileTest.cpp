@@ -1,0 +1,180 @@
+#include <nbexport/engine/scan/ScanFileReader.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/files/Filesystem.h>
+
+#include <support/LogCapture.h>
+#include <support/TempFolder.h>
+#include <support/TestScan.h>
+#include <support/Vectors.h>
+
+#include <cstring>
+
+namespace Varnholt::Stratavox::Testing {
+namespace {
+
+constexpr std::size_t kMajorVersionAt = 8;
+constexpr std::size_t kMinorVersionAt = 12;
+
+/// A small scan with all three blocks in each of its containers.
+class ScanFile : public testing::Test
+{
+protected:
+    ScanFile()
+    {
+        writeScan(path, gridPoints(4, 4, 1), {.timestamps = true, .segmentCount = 1, .pointsPerContainer = 8});
+        healthy = readFile(path);
+    }
+
+    NBCode load() { return scan.loadFromMedium(path); }
+
+    bool readsEveryContainer() const
+    {
+        ContainerPoints points;
+        for (std::size_t i = 0; i < scan.getAmountOfVoxelContainers(); ++i) {
+            if (!scan.getVoxelContainerAt(i)->readPoints(points)) {
+                EXPECT_TRUE(points.records.empty());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    TempFolder folder;
+    std::wstring path = folder / L"scan.nbs";
+    std::string healthy;
+    NBEngineState state;
+    VoxelTreeRunTime scan{&state};
+};
+
+TEST_F(ScanFile, MagicAndVersionDecideTheCode)
+{
+    const struct
+    {
+        char first, major, minor;
+        NBCode code;
+    } cases[] = {
+        {'V', 3, 2, NBCode::Success},
+        {'V', 3, 1, NBCode::OlderScanVersion},
+        {'V', 3, 0, NBCode::UnsupportedScanVersion},
+        {'V', 3, 3, NBCode::UnsupportedScanVersion},
+        {'V', 2, 2, NBCode::UnsupportedScanVersion},
+        {'V', 4, 0, NBCode::NewerScanVersion},
+        {'X', 3, 2, NBCode::InvalidScanFile},
+    };
+    ASSERT_TRUE(healthy.starts_with(std::string("VHOCT\0\0\0\3\0\0\0\2\0\0\0", 16)));
+    for (const auto& c : cases) {
+        std::string bytes = healthy;
+        bytes[0] = c.first;
+        bytes[kMajorVersionAt] = c.major;
+        bytes[kMinorVersionAt] = c.minor;
+        writeFile(path, bytes);
+        const LogCapture log;
+        EXPECT_EQ(VoxelTreeRunTime::checkFileFormat(path), c.code) << +c.major << '.' << +c.minor;
+        EXPECT_EQ(load(), c.code);
+        EXPECT_EQ(log.contains(path), !isLoaded(c.code));
+    }
+}
+
+TEST_F(ScanFile, NoChangedByteGoesUnnoticed)
+{
+    constexpr std::size_t kEndOfFields = 220;
+    for (std::size_t at = kMinorVersionAt + 4; at < healthy.size();
+         at = at == kEndOfFields ? OctreeFileHeader::kSize - 1 : at + 1) {
+        std::string bytes = healthy;
+        bytes[at] ^= 0x40;
+        writeFile(path, bytes);
+        const LogCapture log;
+        ASSERT_FALSE(isLoaded(load()) && readsEveryContainer()) << at;
+        ASSERT_TRUE(log.contains(path)) << at;
+    }
+}
+
+TEST_F(ScanFile, AFileOfAnotherLengthDoesNotLoad)
+{
+    for (const std::size_t size : {std::size_t{0}, OctreeFileHeader::kSize - 1, OctreeFileHeader::kSize,
+                                   healthy.size() - sizeof(ContainerEntry), healthy.size() - 1, healthy.size() + 1}) {
+        writeFile(path, (healthy + "x").substr(0, size));
+        EXPECT_EQ(load(), NBCode::InvalidScanFile) << size;
+    }
+    EXPECT_EQ(scan.loadFromMedium(folder / L"missing.nbs"), NBCode::InvalidScanFile);
+    EXPECT_EQ(scan.loadFromMedium(folder.path()), NBCode::InvalidScanFile);
+}
+
+TEST_F(ScanFile, ImpossibleValuesAreRefusedAlsoUnderValidChecksums)
+{
+    constexpr std::uint64_t kHuge = std::uint64_t{1} << 60;
+    using Forgery = void (*)(OctreeFileHeader&, ContainerEntry&);
+    const Forgery honest = [](auto&, auto&) {};
+    const Forgery forgeries[] = {
+        honest,
+        [](auto& header, auto&) { header.containerCount += kHuge; },
+        [](auto& header, auto&) { ++header.pointCount; },
+        [](auto& header, auto&) { header.description.pose.scale.x = NAN; },
+        [](auto& header, auto& entry) { header.pointCount += kHuge, entry.pointCount += kHuge; },
+        [](auto&, auto& entry) { entry.pointsOffset = 0; },
+        [](auto&, auto& entry) { entry.segmentsOffset = ~std::uint64_t{0}; },
+        [](auto& header, auto& entry) { entry.timestampsOffset = header.tableOffset - 1; },
+        [](auto&, auto& entry) { entry.grid.step = NAN; },
+        [](auto&, auto& entry) { entry.grid.origin.y += 100; },
+    };
+    for (const Forgery& forge : forgeries) {
+        writeFile(path, healthy);
+        OctreeFileHeader header;
+        std::vector<ContainerEntry> table;
+        ASSERT_EQ(ScanFileReader(path).readHeaderAndTable(header, table), NBCode::Success);
+        forge(header, table[0]);
+
+        std::string bytes = healthy;
+        const std::size_t tableSize = table.size() * sizeof(ContainerEntry);
+        header.tableChecksum = crc32c(table.data(), tableSize);
+        std::memcpy(&bytes[header.tableOffset], table.data(), tableSize);
+        std::memcpy(bytes.data(), header.encode().value().data(), OctreeFileHeader::kSize);
+        writeFile(path, bytes);
+        EXPECT_EQ(load(), forge == honest ? NBCode::Success : NBCode::InvalidScanFile) << &forge - forgeries;
+    }
+}
+
+TEST_F(ScanFile, AFileThatChangesAfterLoadingFailsTheRead)
+{
+    ASSERT_EQ(load(), NBCode::Success);
+    EXPECT_TRUE(readsEveryContainer());
+
+    writeScan(path, randomPoints(100, {{}, 4.0}));
+    EXPECT_FALSE(readsEveryContainer());
+    writeFile(path, healthy.substr(0, OctreeFileHeader::kSize + 10));
+    EXPECT_FALSE(readsEveryContainer());
+    Filesystem::remove(path);
+    EXPECT_FALSE(readsEveryContainer());
+
+    EXPECT_EQ(load(), NBCode::InvalidScanFile);
+    EXPECT_EQ(scan.getTotalAmountOfPoints(), 16U) << "a failed load changes nothing";
+}
+
+TEST_F(ScanFile, ARecordPlacesTheScanAndTheFileSaysWhatThePointsCarry)
+{
+    VoxelTreeNode record;
+    record.id = L"first";
+    record.path = L"/moved/away/scan.nbs";
+    record.translation = {10, 0, 0};
+    record.visible = false;
+    record.deletedClassifications = {7, 300};
+    scan.setUseFileHeaderTransform(false);
+    EXPECT_FALSE(scan.onLoad(record));
+
+    scan.setSearchPaths({folder.path()});
+    ASSERT_TRUE(scan.onLoad(record));
+    EXPECT_EQ(scan.getFileName(), path);
+    EXPECT_EQ(scan.getId(), L"first");
+    EXPECT_THAT(scan.getBoundingBox().getMax(), IsNear({13, 3, 0}));
+    EXPECT_FALSE(scan.isVisible());
+    EXPECT_TRUE(scan.hasRGB() && scan.hasTimeStamp() && scan.hasSegmentInfo());
+    EXPECT_TRUE(scan.isClassificationDeleted(7));
+    EXPECT_THAT(scan.onSave().deletedClassifications, testing::ElementsAre(7));
+
+    record.scale.z = INFINITY;
+    EXPECT_FALSE(scan.onLoad(record));
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox::Testing
