@@ -98,8 +98,8 @@ TEST_F(Frames, OnlyLidarScansInAnotherSystemAreReprojected)
 TEST_F(Frames, BoundsHoldEveryReprojectedPoint)
 {
     // The edges of so wide a scan are visibly curved in the next zone.
-    const VoxelTreeRunTime& scan = add(gridPoints(14, 14, 1, 20'000.0),
-                                       {.lidar = true, .coordinateSystem = kUtm32, .pose = {kSite, {0, 0, 0}}});
+    const VoxelTreeRunTime& scan =
+        add(gridPoints(14, 14, 1, 20'000.0), {.lidar = true, .coordinateSystem = kUtm32, .pose = {kSite, {0, 0, 0}}});
     ASSERT_TRUE(project.setTargetCoordinateSystem(kUtm33));
     for (std::size_t i = 0; i < scan.getAmountOfVoxelContainers(); ++i) {
         const VoxelContainer& container = *scan.getVoxelContainerAt(i);

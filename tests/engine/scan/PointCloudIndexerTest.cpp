@@ -65,7 +65,7 @@ TEST_F(Indexer, ACancelLeavesTheEarlierFile)
 {
     for (const int moment : {75, 100}) {
         cancel = {};
-        EXPECT_FALSE(index([&](int percent) { percent == moment && cancel.request_stop(); }));
+        EXPECT_FALSE(index([&](int percent) { percent == moment&& cancel.request_stop(); }));
         EXPECT_EQ(readFile(target), "earlier");
         EXPECT_EQ(folder.entries().size(), 4U);
     }

@@ -107,11 +107,8 @@ TEST_F(NBSExporter, TheScanSaysWhatTheExporterWasTold)
 TEST_F(NBSExporter, OnlyIntensitiesBeyondZeroToOneAreScaled)
 {
     const std::pair<std::vector<float>, std::vector<int>> cases[] = {
-        {{0.2F, 0.4F, 0.6F}, {51, 102, 153}},
-        {{-2048, 0, 2047}, {0, 128, 255}},
-        {{100, 600, 1100}, {0, 128, 255}},
-        {{700, 700, 700}, {255, 255, 255}},
-        {{NAN, 0.2F, INFINITY}, {0, 51, 255}},
+        {{0.2F, 0.4F, 0.6F}, {51, 102, 153}}, {{-2048, 0, 2047}, {0, 128, 255}},     {{100, 600, 1100}, {0, 128, 255}},
+        {{700, 700, 700}, {255, 255, 255}},   {{NAN, 0.2F, INFINITY}, {0, 51, 255}},
     };
     for (const auto& [intensities, bytes] : cases) {
         std::vector<TestPoint> points = gridPoints(3, 1, 1);
