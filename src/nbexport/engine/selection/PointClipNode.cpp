@@ -1,5 +1,6 @@
 #include <nbexport/engine/selection/PointClipNode.h>
 
+#include <nbexport/engine/selection/ClipNodeWriter.h>
 #include <nbexport/engine/selection/SelectionShapes.h>
 
 namespace Varnholt::Stratavox {
@@ -42,6 +43,11 @@ PointClipNode::PointClipNode(ClipNode node) : m_node(std::move(node)), m_keptVol
 void PointClipNode::updateSelectionVolumeByOffset(const NBTransform& offset)
 {
     m_keptVolume = keptBy(m_node).seenThrough(offset.getInverse());
+}
+
+void PointClipNode::onSave(CnbpClipNode* element) const
+{
+    writeClipNode(m_node, *element);
 }
 
 } // namespace Varnholt::Stratavox
