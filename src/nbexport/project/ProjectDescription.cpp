@@ -8,6 +8,8 @@
 #include <nbexport/project/NBProjectIO.h>
 #include <nbexport/project/container/ProjectPaths.h>
 #include <nbexport/project/readers/ProjectCamera.h>
+#include <nbexport/project/readers/ProjectLimitBoxes.h>
+#include <nbexport/project/readers/ProjectSegments.h>
 #include <nbexport/project/readers/ProjectVoxelTreeNodes.h>
 #include <nbexport/project/readers/RootSettings.h>
 #include <nbexport/projectfile/elements/CnbpDocument.h>
@@ -89,12 +91,36 @@ NBCode ProjectDescription::readScanNodes(const CnbpVarnholt& root)
     return code;
 }
 
-/// Fails only when a section that decides which points are visible is there but cannot be read.
+/// Fails only when a selection or a clip cannot be evaluated.
 NBCode ProjectDescription::readSections(const CnbpVarnholt& root)
 {
     if (ProjectActiveViewport reader; reader.load(root.getActiveViewport()) == NBCode::Success)
         activeViewport = reader.getNode();
-    return NBCode::Success;
+    readLimitBoxes(root);
+    return readSegments(root);
+}
+
+NBCode ProjectDescription::readSegments(const CnbpVarnholt& root)
+{
+    if (root.getPointCloudSegmentList() == nullptr)
+        return NBCode::Success;
+    ProjectSegments reader;
+    const NBCode code = reader.load(root.getPointCloudSegmentList());
+    if (code == NBCode::Success)
+        segments = reader.getSegments();
+    else
+        logFileProblem(path, reader.getProblem());
+    return code;
+}
+
+void ProjectDescription::readLimitBoxes(const CnbpVarnholt& root)
+{
+    if (ProjectLimitBoxes reader; reader.load(root.getLimitBoxes()) == NBCode::Success) {
+        for (const ProjectLimitBox& box : reader.getBoxes())
+            limitBoxNodes.push_back(box.getNode());
+    } else if (root.getLimitBoxes() != nullptr) {
+        logFileProblem(path, "a limit box is malformed, so none of the limit boxes is used");
+    }
 }
 
 void ProjectDescription::readPreviewImage(const std::wstring& folder)

@@ -59,6 +59,8 @@ private:
     NBCode read(NBProjectIO& container);
     NBCode readScanNodes(const CnbpVarnholt& root);
     NBCode readSections(const CnbpVarnholt& root);
+    NBCode readSegments(const CnbpVarnholt& root);
+    void readLimitBoxes(const CnbpVarnholt& root);
     void readPreviewImage(const std::wstring& folder);
 
     NBProjectData* m_owner;

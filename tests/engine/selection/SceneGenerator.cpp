@@ -147,7 +147,8 @@ Holds SceneGenerator::shape(SphereSelectionNode& node)
 {
     node.spheres = {{position(), between(1, 9)}, {position(), between(1, 9)}};
     return [spheres = node.spheres](const NBVector3d& p, const std::wstring&) {
-        return p.distanceTo(spheres[0].centre) <= spheres[0].radius || p.distanceTo(spheres[1].centre) <= spheres[1].radius;
+        return p.distanceTo(spheres[0].centre) <= spheres[0].radius ||
+               p.distanceTo(spheres[1].centre) <= spheres[1].radius;
     };
 }
 

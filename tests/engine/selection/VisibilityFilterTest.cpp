@@ -84,7 +84,8 @@ TEST_F(Visibility, ShortcutsAgreeWithTestingEachPointAloneInGeneratedScenes)
     const NBVector3d site(432'100.5, 5'400'000.25, 310);
     PointCloudProject& project = *state.getPointCloudProject();
     std::vector<std::wstring> ids;
-    for (const ScanPose& pose : {ScanPose{site, {20, -35, 110}, {1, 1, 1}}, ScanPose{site + NBVector3d(4, 0, -3), {0, 0, 45}, {0.5, 0.25, 0.5}}}) {
+    for (const ScanPose& pose : {ScanPose{site, {20, -35, 110}, {1, 1, 1}},
+                                 ScanPose{site + NBVector3d(4, 0, -3), {0, 0, 45}, {0.5, 0.25, 0.5}}}) {
         const auto points = randomPoints(600, NBBox({}, 18), static_cast<unsigned>(ids.size()));
         const std::wstring path = folder / (std::to_wstring(ids.size()) + L".nbs");
         ids.push_back(addScan(state, path, points, {.pose = pose, .pointsPerContainer = 16}).getId());
@@ -105,7 +106,8 @@ TEST_F(Visibility, ShortcutsAgreeWithTestingEachPointAloneInGeneratedScenes)
             filter(*scan, [&](const VoxelContainer& container, const auto& records, const auto& indices) {
                 std::vector<std::uint32_t> expected;
                 for (std::uint32_t i = 0; i < records.size(); ++i) {
-                    if (isShown(toWorld * VoxelTreeRawPointConverter::rawPointToScanCoord(container, records[i]), scan->getId()))
+                    if (isShown(toWorld * VoxelTreeRawPointConverter::rawPointToScanCoord(container, records[i]),
+                                scan->getId()))
                         expected.push_back(i);
                 }
                 EXPECT_EQ(indices, expected) << "scene " << seed;
@@ -127,9 +129,11 @@ TEST_F(Visibility, PointsOnABoundaryAreInsideExceptOnTheUpperFacesOfAnOctreeCell
     slab->plane = NBPlane({4, 0, 0}, -14.0);
     slab->distance = 2.5;
     const auto octree = std::make_shared<OctreeSelectionNode>();
-    octree->structure = std::make_shared<NBOctreeStructureVec>(NBMortonCodeHelper({1, 0, 0}, 3, 1), 1, std::vector<std::uint32_t>{1, 0, 1, 9});
+    octree->structure = std::make_shared<NBOctreeStructureVec>(NBMortonCodeHelper({1, 0, 0}, 3, 1), 1,
+                                                               std::vector<std::uint32_t>{1, 0, 1, 9});
 
-    for (const auto& selection : std::vector<std::shared_ptr<const SelectionNode>>{planes, slab, octree, sphereLeaf({3.5, 0, 0}, 2.5).selection}) {
+    for (const auto& selection : std::vector<std::shared_ptr<const SelectionNode>>{
+             planes, slab, octree, sphereLeaf({3.5, 0, 0}, 2.5).selection}) {
         selections().getPointDeleteRegionManager()->onLoad({TreeOperation::None, selection, nullptr, nullptr});
         EXPECT_THAT(shown(scan), ElementsAre(0, 7));
     }
@@ -197,7 +201,8 @@ TEST_F(Visibility, DeleteFlagsAndHiddenOrDeletedClassesDropPoints)
 TEST_F(Visibility, AReprojectedScanIsTestedWhereItLands)
 {
     const NBVector3d origin(700'000, 5'400'000, 0);
-    const VoxelTreeRunTime& scan = addRow(6, {.lidar = true, .coordinateSystem = L"EPSG:25832", .pose = {origin, {}, {1, 1, 1}}});
+    const VoxelTreeRunTime& scan =
+        addRow(6, {.lidar = true, .coordinateSystem = L"EPSG:25832", .pose = {origin, {}, {1, 1, 1}}});
     ASSERT_TRUE(state.getPointCloudProject()->setTargetCoordinateSystem(L"EPSG:25833"));
     NBVector3d landed = origin + NBVector3d(2, 0, 0);
     ASSERT_TRUE(scan.getGeoTransformation()->transform(landed, true));

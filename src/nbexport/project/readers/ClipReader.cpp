@@ -93,7 +93,8 @@ void readGeometryVolumeFilter(const CnbpGeometryVolumeFilter* element, ClipNode&
         addFilter(clip.rectangles, rectangle->getGeometryVolumeType(), order).volumes =
             readRectangleVolumes(rectangle->getVolumeInfo());
     } else if (const CnbpLassoSelection* lasso = element->getLassoSelection()) {
-        addFilter(clip.lassos, lasso->getGeometryVolumeType(), order).volumes = readLassoVolumes(lasso->getVolumeInfo());
+        addFilter(clip.lassos, lasso->getGeometryVolumeType(), order).volumes =
+            readLassoVolumes(lasso->getVolumeInfo());
     } else if (const CnbpPlaneSelection* plane = element->getPlaneSelection()) {
         PlaneGeometryVolumeFilterNode& filter = addFilter(clip.planes, plane->getGeometryVolumeType(), order);
         readPlaneInfo(plane->getPlaneInfo(), filter.plane, filter.distance);

@@ -19,8 +19,11 @@ NBCode ProjectLimitBox::load(const CnbpLimitBox& element)
         const CnbpFace& face = *element.getFaceAt(f);
         if (std::cmp_not_equal(face.getVertexCount(), FaceNode::kPointCount))
             return NBCode::Failure;
-        for (std::uint32_t k = 0; k < FaceNode::kPointCount; ++k)
+        for (std::uint32_t k = 0; k < FaceNode::kPointCount; ++k) {
             m_box.faces[f].points[k] = vectorOf(face.getVertexAt(k));
+            if (!m_box.firstTime && !m_box.faces[f].points[k].isFinite())
+                return NBCode::Failure;
+        }
     }
     return NBCode::Success;
 }

@@ -14,12 +14,12 @@ class CnbpLimitBoxes;
 namespace Varnholt::Stratavox::Project {
 
 /// Reads one limit box.
-class ProjectLimitBox : public ISerializable
+class ProjectLimitBox final : public ISerializable
 {
 public:
     ProjectLimitBox() : ISerializable("LimitBox") {}
 
-    /// `Failure` unless the element has exactly six faces of exactly four vertices.
+    /// `Failure` unless the element has exactly six faces of exactly four vertices, finite ones if the box is set.
     NBCode load(const CnbpLimitBox& element);
 
     const LimitBoxNode& getNode() const { return m_box; }
@@ -29,7 +29,7 @@ private:
 };
 
 /// Reads a project's limit boxes.
-class ProjectLimitBoxes : public ISerializable
+class ProjectLimitBoxes final : public ISerializable
 {
 public:
     ProjectLimitBoxes() : ISerializable("LimitBoxes") {}

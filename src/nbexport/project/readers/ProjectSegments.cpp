@@ -38,7 +38,8 @@ void readOperationTreeNode(const Element* element, TreeNode& node)
 
 NBVector3f colourOf(const CnbpColor* element)
 {
-    return element != nullptr ? NBVector3f(NBVector3d(element->getR(), element->getG(), element->getB())) : NBVector3f();
+    return element != nullptr ? NBVector3f(NBVector3d(element->getR(), element->getG(), element->getB()))
+                              : NBVector3f();
 }
 
 LayerNode readLayerNode(const CnbpLayer& element)

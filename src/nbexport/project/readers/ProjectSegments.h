@@ -11,7 +11,7 @@ class CnbpPointCloudSegmentList;
 namespace Varnholt::Stratavox::Project {
 
 /// Reads a project's regions, deletions, clips and classifications.
-class ProjectSegments : public ISerializable
+class ProjectSegments final : public ISerializable
 {
 public:
     ProjectSegments() : ISerializable("PointCloudSegmentList") {}

@@ -92,7 +92,8 @@ void readTriangleVolume(const CnbpVolume* element, alTriangleSelectionVolume& vo
         throw UnusableSelection("a prism has fewer than five planes");
 
     const CnbpPoints* points = element->getPoints();
-    const bool listsCorners = points != nullptr && std::cmp_greater_equal(points->getPositionCount(), kCornerPlanes.size());
+    const bool listsCorners =
+        points != nullptr && std::cmp_greater_equal(points->getPositionCount(), kCornerPlanes.size());
     for (std::uint32_t i = 0; i < kCornerPlanes.size(); ++i) {
         const auto [a, b, c] = kCornerPlanes[i];
         volume.corners[i] =
@@ -103,7 +104,8 @@ void readTriangleVolume(const CnbpVolume* element, alTriangleSelectionVolume& vo
 std::vector<alTriangleSelectionVolume> readLassoVolumes(const CnbpVolumeInfo* element)
 {
     std::vector<alTriangleSelectionVolume> volumes;
-    for (const CnbpVolume* volume : required(required(element, "VolumeInfo").getVolumeLists(), "VolumeLists").eachVolume())
+    for (const CnbpVolume* volume :
+         required(required(element, "VolumeInfo").getVolumeLists(), "VolumeLists").eachVolume())
         readTriangleVolume(volume, volumes.emplace_back());
     return volumes;
 }
