@@ -2,6 +2,8 @@
 
 #include <nbexport/engine/scan/NBSpatialReference.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scene/alLimitBox.h>
+#include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/foundation/geometry/NormalUtils.h>
 #include <nbexport/foundation/units/NBUnitService.h>
@@ -133,6 +135,64 @@ TEST_F(PointExport, AllFormatsHoldAReprojectedScanInTheTargetSystem)
 
     expectEveryFormatToHold(expected);
     EXPECT_THAT(served().back(), IsNear(expected.back(), 1e-5));
+}
+
+TEST_F(PointExport, AllFormatsLeaveOutWhatLimitBoxClipsDeletionsAndRegionsHide)
+{
+    const auto ballAround = [](const NBVector3d& centre) {
+        const auto ball = std::make_shared<SphereSelectionNode>();
+        ball->spheres.push_back({centre, 2.5});
+        OperationTreeIntermNode tree;
+        tree.selection = ball;
+        return tree;
+    };
+    addScan(state, folder / L"a.nbs", gridPoints(20, 10, 10), {.pointsPerContainer = 50});
+    const NBVector3d deleted(3, 3, 3);
+    const NBVector3d hidden(10, 6, 6);
+    Points expected = served();
+    std::erase_if(expected, [&](const NBVector3d& p) {
+        return p.x > 14 || p.z == 0 || p.distanceTo(deleted) < 2.5 || p.distanceTo(hidden) < 2.5;
+    });
+
+    state.getActiveLimitBox()->setBox(NBOrientedBoundingBox(NBBox({-1, -1, -1}, {14.5, 20, 20})));
+    alPointSelectionManager& selections = *state.getPointSelectionManager();
+    ClipNode floor;
+    floor.planes.push_back({{}, NBPlane({0, 0, 1}, 0.0), 0.5});
+    floor.planeLimitBoxes.emplace_back();
+    selections.getPointClipManager()->onLoad({.clips = {floor}});
+    selections.getPointDeleteRegionManager()->onLoad(ballAround(deleted));
+    LayerNode layer;
+    layer.visible = false;
+    layer.operationTree = ballAround(hidden);
+    selections.getPointRegionManager()->addLayer(layer);
+
+    EXPECT_EQ(served(), expected);
+    expectEveryFormatToHold(expected);
+}
+
+TEST_F(PointExport, ScansWithoutAVisiblePointGiveValidEmptyFiles)
+{
+    addScan(state, folder / L"a.nbs", gridPoints(2, 2, 2), {.deleted = [](auto) { return true; }});
+    run({{L"a.pts", 0}, {L"a.e57", 0}});
+    EXPECT_EQ(folder.read(L"a.pts"), std::string(18, ' ') + '\n');
+    EXPECT_EQ(E57File(folder / L"a.e57").count("data3D/*"), 0U);
+    EXPECT_TRUE(served().empty());
+}
+
+TEST_F(PointExport, E57HoldsIntensityAndNormalsInTheFrameOfItsPositions)
+{
+    auto points = pointsAt({{1, 2, 3}});
+    points[0].color.w = 51;
+    points[0].intensity = 0.2F;
+    points[0].normal = NormalUtils::indexForNormal({1, 0, 0});
+    addScan(state, folder / L"a.nbs", points, {.pose = {{}, {0, 0, 90}, {2, 2, 2}}});
+    run({{L"scans.e57", 0}, {L"merged.e57", ExportFlags::kMergeScans}});
+
+    for (const auto& [name, axis] : {std::pair(L"scans.e57", "nor:normalX"), {L"merged.e57", "nor:normalY"}}) {
+        const auto records = E57File(folder / name).records("data3D/*/points");
+        EXPECT_EQ(records.at("intensity").at(0), 51);
+        EXPECT_NEAR(records.at(axis).at(0), 1, 1e-6);
+    }
 }
 
 TEST_F(PointExport, E57KeepsEveryPointAcrossBlocks)

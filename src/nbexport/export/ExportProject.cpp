@@ -3,6 +3,7 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/NBEngineState.h>
+#include <nbexport/engine/scene/alLimitBox.h>
 #include <nbexport/export/E57Exporter.h>
 #include <nbexport/export/OutputFrame.h>
 #include <nbexport/export/PtsWriter.h>
@@ -149,15 +150,16 @@ void ExportProject::calculateTotalIntersectingNodes()
 
 int ExportProject::getIntersectionNodeCount(VoxelTreeRunTime* scan) const
 {
-    return static_cast<int>(containersToRead(*scan).size());
+    return static_cast<int>(containersInLimitBox(*scan).size());
 }
 
-std::vector<const VoxelContainer*> ExportProject::containersToRead(const VoxelTreeRunTime& scan) const
+std::vector<const VoxelContainer*> ExportProject::containersInLimitBox(const VoxelTreeRunTime& scan) const
 {
-    const VisibilityFilter filter(*m_state);
+    const alLimitBox& limitBox = *m_state->getActiveLimitBox();
     std::vector<const VoxelContainer*> containers;
     for (std::size_t i = 0; i < scan.getAmountOfVoxelContainers(); ++i) {
-        if (const VoxelContainer* container = scan.getVoxelContainerAt(i); !filter.decide(*container).isHidden())
+        const VoxelContainer* container = scan.getVoxelContainerAt(i);
+        if (limitBox.getFirstTime() || container->getGlobalBounds().intersect(limitBox.getBoundingBox()))
             containers.push_back(container);
     }
     return containers;
@@ -170,7 +172,7 @@ bool ExportProject::exportScan(VoxelTreeRunTime* scan)
 
     const OutputFrame frame =
         m_ptsWriter ? OutputFrame::forPts(*scan) : OutputFrame::forE57(*scan, hasFlag(ExportFlags::kMergeScans));
-    const std::vector<const VoxelContainer*> containers = containersToRead(*scan);
+    const std::vector<const VoxelContainer*> containers = containersInLimitBox(*scan);
     return prepareAhead<Leaf>(
         containers.size(), kLeavesPerBatch,
         [&](std::size_t index, Leaf& leaf) { prepareLeaf(*containers[index], frame, leaf); },

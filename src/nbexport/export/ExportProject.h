@@ -79,7 +79,7 @@ private:
     std::string getWriteFailure() const;
 
     bool hasFlag(int flag) const { return (m_exportFlags & flag) != 0; }
-    std::vector<const VoxelContainer*> containersToRead(const VoxelTreeRunTime& scan) const;
+    std::vector<const VoxelContainer*> containersInLimitBox(const VoxelTreeRunTime& scan) const;
     void prepareLeaf(const VoxelContainer& container, const OutputFrame& frame, Leaf& leaf) const;
     bool exportSingleLeaf(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame);
     bool writePointsToE57(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame);

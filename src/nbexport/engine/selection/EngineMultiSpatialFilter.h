@@ -17,6 +17,7 @@ public:
 
     [[nodiscard]] std::unique_ptr<EngineMultiSpatialFilter> clone() const;
 
+    [[nodiscard]] bool isEmpty() const { return m_clips.empty(); }
     [[nodiscard]] int getOperationFlag() const { return m_operationFlag; }
 
     [[nodiscard]] auto iterBegin() { return m_clips.begin(); }

@@ -16,6 +16,7 @@ class PointClipManager
 public:
     /// Replaces the clips.
     void onLoad(const ClipManagerNode& node) { m_filter = EngineMultiSpatialFilter(node); }
+    [[nodiscard]] bool isEmpty() const { return m_filter.isEmpty(); }
     void popAllClipNodes() { m_filter = {}; }
 
     [[nodiscard]] const NBPointCloudFilterOptions& getPointCloudFilterOptions() const { return m_options; }
