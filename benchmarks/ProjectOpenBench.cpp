@@ -54,7 +54,8 @@ void openProject(benchmark::State& state)
             throw std::runtime_error("cannot open the project");
     }
     state.SetItemsProcessed(state.iterations() * scanCount);
-    state.counters["bytes_read_per_scan"] = (bytesRead() - readBefore) / static_cast<double>(state.iterations() * scanCount);
+    state.counters["bytes_read_per_scan"] =
+        (bytesRead() - readBefore) / static_cast<double>(state.iterations() * scanCount);
     Filesystem::remove(path);
 }
 

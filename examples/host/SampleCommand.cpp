@@ -19,7 +19,11 @@ void writeSample(const SampleArguments& arguments)
 {
     const std::wstring folder = utf8ToWide(arguments.folder);
     const auto points = static_cast<std::uint64_t>(arguments.points);
-    runWork([&](const std::stop_token& cancelled) { return Sample::writeScans(folder, points, cancelled) && Sample::writeProject(folder); }, folder);
+    runWork(
+        [&](const std::stop_token& cancelled) {
+            return Sample::writeScans(folder, points, cancelled) && Sample::writeProject(folder);
+        },
+        folder);
     std::cout << arguments.folder << ": " << points << " points\n";
 }
 
@@ -32,7 +36,8 @@ void addSampleCommand(CLI::App& app)
 
     const auto arguments = std::make_shared<SampleArguments>();
     CLI::App* command = app.add_subcommand("sample", "Write a made-up survey of a hall, as two scanners see it");
-    command->add_option("DIR", arguments->folder, "Gets the project site.nbp, and its scans in \"site Support\"")->required();
+    command->add_option("DIR", arguments->folder, "Gets the project site.nbp, and its scans in \"site Support\"")
+        ->required();
     command->add_option("--points", arguments->points, "Points in all")
         ->check(CLI::Range(kOnePointPerScan, kMostPoints))
         ->capture_default_str();

@@ -74,8 +74,13 @@ TEST_F(NBProjectIOTest, OpensOnceAndRemovesItsTemporaryFolder)
 TEST_F(NBProjectIOTest, WritesNoEntryOutsideItsFolder)
 {
     const std::string outside = wideToUtf8(Filesystem::filename(folder.path())) + "/escaped";
-    writeZip(project, {{"../" + outside, "x"}, {"..\\" + outside, "x"}, {wideToUtf8(folder / L"escaped"), "x"},
-                       {"C:/escaped", "x"}, {std::string(2000, 'n'), "x"}, {"inner/", ""}, {"inner\\kept", "x"},
+    writeZip(project, {{"../" + outside, "x"},
+                       {"..\\" + outside, "x"},
+                       {wideToUtf8(folder / L"escaped"), "x"},
+                       {"C:/escaped", "x"},
+                       {std::string(2000, 'n'), "x"},
+                       {"inner/", ""},
+                       {"inner\\kept", "x"},
                        {"a.xml", documentNamed("good")}});
     NBProjectIO container(project);
     ASSERT_EQ(container.open(), NBCode::Success);

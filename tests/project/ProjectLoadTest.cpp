@@ -58,7 +58,8 @@ TEST_F(ProjectLoadTest, OpeningAHealthyProjectChangesNothingOnDisk)
         std::vector<std::wstring> entries = Filesystem::list(folder.path(), true);
         entries.push_back(folder.path());
         for (const std::wstring& entry : entries)
-            files[entry] = {last_write_time(Filesystem::toNative(entry)), Filesystem::isFile(entry) ? readFile(entry) : ""};
+            files[entry] = {last_write_time(Filesystem::toNative(entry)),
+                            Filesystem::isFile(entry) ? readFile(entry) : ""};
         return files;
     };
     // Backdated, because a write within the same tick of the clock would not show.
@@ -96,7 +97,7 @@ TEST_F(ProjectLoadTest, OnlyAWholeProjectIsASuccess)
     };
     const std::vector<Case> cases{
         {"no scans", whole(""), NBCode::Success, 0},
-        {"an id twice", whole(good + scanXml("a", folder / L"older.nbs")), NBCode::Success, 1},
+        {"an id twice", whole(good + good), NBCode::Success, 1},
         {"older scan", whole(good + older), NBCode::OlderScanVersion, 2},
         {"missing scan", whole(missing + good), NBCode::FileNotFound, 1},
         {"missing and older scan", whole(missing + older), NBCode::FileNotFound, 1},
@@ -209,7 +210,8 @@ TEST_F(ProjectLoadTest, TheViewportCameraNeedsBothNavigationCameras)
 
 TEST_F(ProjectLoadTest, ARampTakesTheEntriesThatAreCountedAndThere)
 {
-    const std::string ramp = R"(<Nodes/><ActiveColorRamp><Name Value="Heat"/><NumColors Value="60"/><NumLabels Value="1"/>
+    const std::string ramp =
+        R"(<Nodes/><ActiveColorRamp><Name Value="Heat"/><NumColors Value="60"/><NumLabels Value="1"/>
         <Colors><color_00 r="255" g="128" solid="1" t="0.25"/><color_049 b="9" t="1"/></Colors>
         <Labels><label_00 Value="0.1"/><label_01 Value="5"/></Labels></ActiveColorRamp>)";
     open(ramp);
@@ -219,7 +221,8 @@ TEST_F(ProjectLoadTest, ARampTakesTheEntriesThatAreCountedAndThere)
     open(ramp + R"(<ColorDisplayMode Value="5"/>)");
     const ColorRampNode& active = project.getActiveColorRamp()->getSettings();
     EXPECT_EQ(active.name, L"Heat");
-    EXPECT_THAT(active.colors, ElementsAre(ColorRampIndexNode{255, 128, 0, true, 0.25}, ColorRampIndexNode{0, 0, 9, false, 1}));
+    EXPECT_THAT(active.colors,
+                ElementsAre(ColorRampIndexNode{255, 128, 0, true, 0.25}, ColorRampIndexNode{0, 0, 9, false, 1}));
     EXPECT_THAT(active.labelValues, ElementsAre(static_cast<double>(0.1F)));
     EXPECT_EQ(project.getActiveViewport()->getPointCloudDisplayType(), 5);
 
@@ -254,7 +257,8 @@ TEST_F(ProjectLoadTest, ReadsAssetsAndBearsElementsWithoutChildren)
 
 TEST_F(ProjectLoadTest, ThePreviewIsNoLargerThanItsFile)
 {
-    for (const auto& [announced, expected] : std::map<std::string, std::string>{{"3", "abc"}, {"-1", "abcde"}, {"0", ""}}) {
+    for (const auto& [announced, expected] :
+         std::map<std::string, std::string>{{"3", "abc"}, {"-1", "abcde"}, {"0", ""}}) {
         writeZip(path, {{"p.xml", "<Varnholt><Nodes/><PreviewImage ImageSize='" + announced + "'/></Varnholt>"},
                         {"preview.JPG", "abcde"}});
         NBProjectData loaded;

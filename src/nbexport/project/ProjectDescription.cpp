@@ -65,7 +65,7 @@ NBCode ProjectDescription::read(NBProjectIO& container)
 
     settings = readRootSettings(*root);
     readPreviewImage(container.getTempFolder());
-    // Without its deletions, clips and limit boxes a project would show points that were meant to be gone.
+    // Without its regions, deletions and clips a project would show points that were meant to be gone.
     if (readSections(*root) != NBCode::Success) {
         logFileProblem(path, "what the project hides cannot be read, so its scans are not loaded");
         return NBCode::Failure;
