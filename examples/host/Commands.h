@@ -7,5 +7,6 @@ namespace Varnholt::Stratavox::Host {
 
 void addSampleCommand(CLI::App& app);
 void addExportCommand(CLI::App& app);
+void addRegionsCommand(CLI::App& app);
 
 } // namespace Varnholt::Stratavox::Host

@@ -45,6 +45,7 @@ void exportByExtension(const ExportArguments& arguments)
     case Export::ExportFileFormat::E57:
         return exportPoints(arguments);
     case Export::ExportFileFormat::Nbs:
+    case Export::ExportFileFormat::Nbp:
         return unify(arguments);
     default:
         throw CLI::ValidationError(arguments.output, "no format has this extension");
@@ -57,8 +58,8 @@ void addExportCommand(CLI::App& app)
 {
     const auto arguments = std::make_shared<ExportArguments>();
     CLI::App* command = app.add_subcommand("export", "Write the visible points of IN to OUT");
-    command->add_option("IN", arguments->input, "A scan (.nbs)")->required();
-    command->add_option("OUT", arguments->output, "Its extension picks the format: .pts, .e57 or .nbs")->required();
+    command->add_option("IN", arguments->input, "A project (.nbp) or a scan (.nbs)")->required();
+    command->add_option("OUT", arguments->output, "Its extension picks the format: .pts, .e57, .nbs or .nbp")->required();
     arguments->columns.addTo(*command);
     arguments->voxel.addTo(*command);
     command->callback([arguments] { exportByExtension(*arguments); });

@@ -18,6 +18,7 @@ int runCommand(int argc, char** argv)
     app.require_subcommand(1);
     addSampleCommand(app);
     addExportCommand(app);
+    addRegionsCommand(app);
 
     try {
         app.parse(argc, argv);

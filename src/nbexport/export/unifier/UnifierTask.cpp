@@ -1,5 +1,7 @@
 #include <nbexport/export/unifier/UnifierTask.h>
 
+#include <nbexport/engine/assembly/ProjectAssembly.h>
+#include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/BuildOctreeTask.h>
 #include <nbexport/export/unifier/CalcBoundsTask.h>
 #include <nbexport/export/unifier/CleanupTask.h>
@@ -8,6 +10,7 @@
 #include <nbexport/export/unifier/WriteNbsTask.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
 
 #include <array>
@@ -128,7 +131,7 @@ private:
                                   : unify<BasicOctreeImportPoint>(scan.path());
         if (result != NBCode::Success)
             return result;
-        return commit(scan);
+        return isProject() ? commitWithProject(scan) : commit(scan);
     }
 
     template <class Point>
@@ -156,6 +159,23 @@ private:
             return NBCode::Success;
         logFileProblem(m_scanPath, "the scan could not be put in place");
         return NBCode::ScanWriteFailed;
+    }
+
+    /// A project is assembled around a scan that is in its place, so an earlier scan waits aside until that has worked.
+    NBCode commitWithProject(StagedFile& scan)
+    {
+        SetAsideFile earlierScan(m_scanPath);
+        if (const NBCode result = commit(scan); result != NBCode::Success)
+            return result;
+
+        const auto* stateSource = dynamic_cast<const NBEngineStateDataSource*>(&m_source);
+        const NBEngineState* state = stateSource != nullptr ? stateSource->getEngineState() : nullptr;
+        if (Import::assembleProjectFileWithAssets({m_scanPath}, m_outputPath, state) != NBCode::Success) {
+            error = {NBExportProcessError::Type::FileNotWritten, m_outputPath};
+            return NBCode::Failure;
+        }
+        earlierScan.discard();
+        return NBCode::Success;
     }
 
     NBUnifiedDataSource& m_source;

@@ -1,0 +1,175 @@
+#include <nbexport/engine/selection/alPointSelectionManager.h>
+#include <nbexport/export/ExportRegionsTask.h>
+#include <nbexport/foundation/Memory.h>
+
+#include <support/LogCapture.h>
+#include <support/TempFolder.h>
+#include <support/TestScan.h>
+
+#include <gmock/gmock.h>
+
+#include <future>
+#include <sstream>
+
+namespace Varnholt::Stratavox::Export {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+/// Ten points along X, at 0 to 9.
+class ExportRegions : public testing::Test
+{
+protected:
+    ExportRegions() { addScan(project, input / L"scan.nbs", gridPoints(10, 1, 1), {.pointsPerContainer = 3}); }
+
+    PointRegionManager& regions() { return *project.getPointSelectionManager()->getPointRegionManager(); }
+
+    int addRegion(const std::wstring& name, double firstX, double lastX, bool visible = true, bool removed = false)
+    {
+        const auto sphere = std::make_shared<SphereSelectionNode>();
+        sphere->spheres.push_back({{(firstX + lastX) / 2, 0, 0}, (lastX - firstX) / 2 + 0.25});
+        LayerNode layer;
+        layer.name = name;
+        layer.visible = visible;
+        layer.removed = removed;
+        layer.operationTree.selection = sphere;
+        return regions().addLayer(layer);
+    }
+
+    /// Of each layer, then of the unassigned region.
+    std::vector<bool> visibility()
+    {
+        std::vector<bool> visible(regions().getNumUserRegions());
+        for (int index = 0; index < regions().getNumUserRegions(); ++index)
+            visible[index] = regions().getLayerAt(index)->getLayerVisible();
+        visible.push_back(regions().getUnassignedRegionVisible());
+        return visible;
+    }
+
+    std::vector<double> xInScan(const std::wstring& name) const
+    {
+        std::vector<double> values;
+        for (const TestPoint& point : readScan(output / name))
+            values.push_back(point.position.x);
+        return values;
+    }
+
+    TempFolder input;
+    TempFolder output;
+    NBEngineState project;
+};
+
+TEST_F(ExportRegions, TheFilesTogetherHoldEachAssignedPointOnce)
+{
+    const std::vector<int> ids{addRegion(L"West", 0, 4),
+                               addRegion(L"Overlapping", 3, 6),
+                               addRegion(L"Hidden", 7, 7, false),
+                               addRegion(L"Removed", 0, 9, true, true),
+                               addRegion(L"Empty", 20, 30),
+                               99};
+    const std::vector<bool> before = visibility();
+
+    ExportRegionsTask job(ids, &project, ExportFileFormat::Nbs, output.path());
+    job.cancel(); // Too early to count.
+    job.start();
+
+    EXPECT_EQ(job.getReturnCode(), NBCode::Success);
+    EXPECT_EQ(job.getTotalProgress(), 100);
+    EXPECT_EQ(job.getCurrentlyProcessingRegionNumber(), 6);
+    ASSERT_THAT(output.entries(), ElementsAre(L"Overlapping.nbs", L"West.nbs"));
+    EXPECT_THAT(xInScan(L"West.nbs"), UnorderedElementsAre(0, 1, 2));
+    EXPECT_THAT(xInScan(L"Overlapping.nbs"), UnorderedElementsAre(3, 4, 5, 6));
+    EXPECT_EQ(visibility(), before);
+}
+
+TEST_F(ExportRegions, APointListTakesTheExportFlags)
+{
+    ExportRegionsTask job({addRegion(L"Stairs", 4, 4)}, &project, ExportFileFormat::Pts, output.path());
+    job.setExportFlags(0);
+    job.start();
+
+    std::istringstream text(output.read(L"Stairs.pts"));
+    EXPECT_THAT(std::vector(std::istream_iterator<double>(text), {}), ElementsAre(1, 4, 0, 0));
+}
+
+TEST_F(ExportRegions, EveryNameBecomesAFileOfItsOwnInsideTheFolder)
+{
+    std::vector<int> ids;
+    for (const wchar_t* name : {L" Hall ", L"Hall", L"", L"  ", L"../up", L"/root", L"a\\b\n:c"})
+        ids.push_back(addRegion(name, ids.size(), ids.size()));
+
+    ExportRegionsTask job(ids, &project, ExportFileFormat::Nbs, output / L"in");
+    job.start();
+
+    EXPECT_THAT(output.entries(), testing::SizeIs(1 + ids.size()));
+    EXPECT_THAT(Filesystem::list(output / L"in"), testing::SizeIs(ids.size()));
+    EXPECT_THAT(output.entries(),
+                testing::IsSupersetOf({L"in/Hall.nbs", L"in/Hall (1).nbs", L"in/Region.nbs", L"in/Region (1).nbs"}));
+}
+
+TEST_F(ExportRegions, AnotherFormatWritesNothingWhateverTheRegionIsCalled)
+{
+    ExportRegionsTask job({addRegion(L"notes.pts", 0, 9)}, &project, ExportFileFormat::Other, output.path());
+    job.start();
+    EXPECT_EQ(job.getReturnCode(), NBCode::Success);
+    EXPECT_THAT(output.entries(), IsEmpty());
+}
+
+TEST_F(ExportRegions, AJobThatNeverRanChangesNoVisibility)
+{
+    ExportRegionsTask({addRegion(L"West", 0, 4)}, &project, ExportFileFormat::Nbs, output.path());
+    EXPECT_THAT(visibility(), ElementsAre(true, true));
+}
+
+TEST_F(ExportRegions, AScanThatCannotBeReadIsNoEmptyRegion)
+{
+    Filesystem::remove(input / L"scan.nbs");
+    const LogCapture log;
+    ExportRegionsTask job({addRegion(L"West", 0, 4)}, &project, ExportFileFormat::Pts, output.path());
+    job.start();
+    EXPECT_EQ(job.getReturnCode(), NBCode::Failure);
+    EXPECT_TRUE(log.contains("scan.nbs"));
+}
+
+TEST_F(ExportRegions, TheFirstFailureEndsTheRunWithItsErrorRecord)
+{
+    const std::wstring blocked = output.write(L"temp", "a file in the way");
+    regions().setUnassignedRegionVisible(false);
+    ExportRegionsTask job({addRegion(L"West", 0, 4), addRegion(L"East", 5, 9)}, &project, ExportFileFormat::Nbs,
+                          output.path());
+    job.start();
+
+    EXPECT_EQ(job.getReturnCode(), NBCode::Failure);
+    EXPECT_EQ(job.getErrorDetails().getPath().w_str(), blocked);
+    EXPECT_EQ(job.getCurrentlyProcessingRegionNumber(), 1);
+    EXPECT_EQ(job.getTotalProgress(), 100);
+    EXPECT_THAT(visibility(), ElementsAre(true, true, false));
+}
+
+TEST_F(ExportRegions, ACancelEndsAsCancelledWhetherOrNotTheRunningRegionIsFinished)
+{
+    const std::vector<int> ids{addRegion(L"West", 0, 4), addRegion(L"East", 5, 9), addRegion(L"Last", 9, 9)};
+    for (const ExportFileFormat format : {ExportFileFormat::Pts, ExportFileFormat::Nbs}) {
+        ExportRegionsTask job(ids, &project, format, output.path());
+        // The unifier is too quick to be caught from outside, but it asks for the memory figures.
+        const Memory::ScopedStats stats([&] {
+            job.cancel();
+            return NBMemoryStats{8ULL << 30U, 16ULL << 30U};
+        });
+        auto running = std::async(std::launch::async, [&] { job.start(); });
+        while (job.getCurrentlyProcessingRegionNumber() == 0)
+            std::this_thread::yield();
+        job.cancel();
+        running.get();
+
+        EXPECT_EQ(job.getReturnCode(), NBCode::Cancelled);
+        EXPECT_THAT(output.entries(), testing::IsSubsetOf({L"West.nbs"}));
+        EXPECT_THAT(visibility(), testing::Each(true));
+    }
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox::Export
