@@ -59,7 +59,8 @@ void addExportCommand(CLI::App& app)
     const auto arguments = std::make_shared<ExportArguments>();
     CLI::App* command = app.add_subcommand("export", "Write the visible points of IN to OUT");
     command->add_option("IN", arguments->input, "A project (.nbp) or a scan (.nbs)")->required();
-    command->add_option("OUT", arguments->output, "Its extension picks the format: .pts, .e57, .nbs or .nbp")->required();
+    command->add_option("OUT", arguments->output, "Its extension picks the format: .pts, .e57, .nbs or .nbp")
+        ->required();
     arguments->columns.addTo(*command);
     arguments->voxel.addTo(*command);
     command->callback([arguments] { exportByExtension(*arguments); });

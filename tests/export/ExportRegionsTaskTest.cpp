@@ -64,12 +64,9 @@ protected:
 
 TEST_F(ExportRegions, TheFilesTogetherHoldEachAssignedPointOnce)
 {
-    const std::vector<int> ids{addRegion(L"West", 0, 4),
-                               addRegion(L"Overlapping", 3, 6),
-                               addRegion(L"Hidden", 7, 7, false),
-                               addRegion(L"Removed", 0, 9, true, true),
-                               addRegion(L"Empty", 20, 30),
-                               99};
+    const std::vector<int> ids{addRegion(L"West", 0, 4),          addRegion(L"Overlapping", 3, 6),
+                               addRegion(L"Hidden", 7, 7, false), addRegion(L"Removed", 0, 9, true, true),
+                               addRegion(L"Empty", 20, 30),       99};
     const std::vector<bool> before = visibility();
 
     ExportRegionsTask job(ids, &project, ExportFileFormat::Nbs, output.path());

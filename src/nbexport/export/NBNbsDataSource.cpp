@@ -40,7 +40,9 @@ struct NBNbsDataSource::Impl
     NBEngineStateDataSource source;
 };
 
-NBNbsDataSource::NBNbsDataSource(const std::wstring& path, bool geoGlobal) : m_impl(std::make_unique<Impl>(path, geoGlobal)) {}
+NBNbsDataSource::NBNbsDataSource(const std::wstring& path, bool geoGlobal)
+    : m_impl(std::make_unique<Impl>(path, geoGlobal))
+{}
 
 NBNbsDataSource::~NBNbsDataSource() = default;
 
