@@ -78,6 +78,13 @@ struct Range
     std::size_t size() const { return end - first; }
 };
 
+/// Entries of the order, and the box around their points.
+struct Part
+{
+    Range range;
+    NBBox bounds{};
+};
+
 template <class Point>
 class Partitioner
 {
@@ -91,36 +98,30 @@ public:
 
     ContainerPartition run()
     {
-        divide({0, m_points.size()});
+        NBBox bounds;
+        for (const Point& point : m_points)
+            bounds.updateBounds(point.position);
+        divide({0, m_points.size()}, bounds);
         return std::move(m_result);
     }
 
 private:
     const NBVector3d& positionAt(std::size_t place) const { return m_points[m_result.order[place]].position; }
 
-    NBBox boundsOf(Range range) const
+    void divide(Range range, const NBBox& bounds)
     {
-        NBBox bounds;
-        for (std::size_t place = range.first; place < range.end; ++place)
-            bounds.updateBounds(positionAt(place));
-        return bounds;
-    }
-
-    void divide(Range range)
-    {
-        const NBBox bounds = boundsOf(range);
         const double extent = bounds.getSize()[longestAxis(bounds.getSize())];
         if (extent < kSmallestExtent || (range.size() <= m_maxPoints && extent <= ContainerGrid::kMaxExtent)) {
             for (std::size_t first = range.first; first < range.end; first += m_maxPoints)
                 m_result.groups.push_back({first, std::min(m_maxPoints, range.end - first), bounds});
             return;
         }
-        for (const Range part : split(range, bounds))
-            divide(part);
+        for (const Part& part : split(range, bounds))
+            divide(part.range, part.bounds);
     }
 
     /// Reorders the range into at least two parts, each a box that holds few enough points or a single cell.
-    std::vector<Range> split(Range range, const NBBox& bounds)
+    std::vector<Part> split(Range range, const NBBox& bounds)
     {
         const CellGrid grid(bounds, std::clamp<unsigned>(std::bit_width(range.size() / kPointsPerCell), 1, kMaxCuts));
 
@@ -132,14 +133,14 @@ private:
         }
         std::partial_sum(cellStarts.begin(), cellStarts.end(), cellStarts.begin());
 
-        std::vector<Range> parts;
+        std::vector<Part> parts;
         std::vector<std::uint16_t> partOfCell(grid.cellCount());
         halve({0, grid.cellCount()}, cellStarts, parts, partOfCell);
         reorder(range, parts, partOfCell);
         return parts;
     }
 
-    void halve(Range cells, const std::vector<std::size_t>& cellStarts, std::vector<Range>& parts,
+    void halve(Range cells, const std::vector<std::size_t>& cellStarts, std::vector<Part>& parts,
                std::vector<std::uint16_t>& partOfCell) const
     {
         const std::size_t middle = cells.first + cells.size() / 2;
@@ -149,15 +150,21 @@ private:
                 halve(half, cellStarts, parts, partOfCell);
             } else if (part.size() > 0) {
                 std::fill_n(&partOfCell[half.first], half.size(), static_cast<std::uint16_t>(parts.size()));
-                parts.push_back(part);
+                parts.push_back({part});
             }
         }
     }
 
-    void reorder(Range range, std::vector<Range> room, const std::vector<std::uint16_t>& partOfCell)
+    /// Also finds the parts' bounds, while the points are still met in the order in which they lie in memory.
+    void reorder(Range range, std::vector<Part>& parts, const std::vector<std::uint16_t>& partOfCell)
     {
-        for (std::size_t place = range.first; place < range.end; ++place)
-            m_reordered[room[partOfCell[m_cells[place]]].first++] = m_result.order[place];
+        for (Part& part : parts)
+            part.range.end = part.range.first;
+        for (std::size_t place = range.first; place < range.end; ++place) {
+            Part& part = parts[partOfCell[m_cells[place]]];
+            part.bounds.updateBounds(positionAt(place));
+            m_reordered[part.range.end++] = m_result.order[place];
+        }
         std::copy_n(&m_reordered[range.first], range.size(), &m_result.order[range.first]);
     }
 

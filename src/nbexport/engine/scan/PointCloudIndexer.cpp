@@ -6,6 +6,7 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/threads/ForkJoin.h>
 
 #include <algorithm>
 #include <utility>
@@ -41,11 +42,17 @@ bool PointCloudIndexer<Point>::convertToNativeFormat(const std::wstring& scanPat
         return false;
 
     ScanFileWriter writer(scanPath, m_input.description);
+    std::vector<EncodedContainer> ready;
     for (const TempPointFile& file : m_input.pointFiles) {
-        if (m_cancelled.stop_requested() || !readPoints(file) || !writeContainers(writer))
+        std::vector<EncodedContainer> next;
+        bool written = false;
+        bool made = false;
+        forkJoin([&] { written = writeContainers(ready, writer); }, [&] { made = makeContainers(file, next); });
+        if (!written || !made)
             return false;
+        ready = std::move(next);
     }
-    return !m_cancelled.stop_requested() && writer.finish();
+    return writeContainers(ready, writer) && !m_cancelled.stop_requested() && writer.finish();
 }
 
 template <class Point>
@@ -70,7 +77,7 @@ bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file)
         logFileProblem(file.path, "the temporary point file is missing, incomplete or changed");
         return false;
     }
-    if (!std::all_of(m_points.begin(), m_points.end(), canBePlaced)) {
+    if (!std::all_of(m_points.begin(), m_points.end(), [](const Point& point) { return canBePlaced(point); })) {
         logFileProblem(file.path, "a point's position is not finite");
         return false;
     }
@@ -78,15 +85,27 @@ bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file)
 }
 
 template <class Point>
-bool PointCloudIndexer<Point>::writeContainers(ScanFileWriter& writer)
+bool PointCloudIndexer<Point>::makeContainers(const TempPointFile& file, std::vector<EncodedContainer>& containers)
 {
+    if (m_cancelled.stop_requested() || !readPoints(file))
+        return false;
     const std::span<const Point> points(m_points);
     const ContainerPartition partition = partitionIntoContainers(points, kPointsPerContainer);
-    for (const ContainerPartition::Group& group : partition.groups) {
-        m_container.encode(points, partition.indicesOf(group), group.bounds, m_input.description);
-        if (m_cancelled.stop_requested() || !writer.append(m_container))
+    containers.resize(partition.groups.size());
+    parallelFor(containers.size(), [&](std::size_t index) {
+        const ContainerPartition::Group& group = partition.groups[index];
+        containers[index].encode(points, partition.indicesOf(group), group.bounds, m_input.description);
+    });
+    return true;
+}
+
+template <class Point>
+bool PointCloudIndexer<Point>::writeContainers(const std::vector<EncodedContainer>& containers, ScanFileWriter& writer)
+{
+    for (const EncodedContainer& container : containers) {
+        if (m_cancelled.stop_requested() || !writer.append(container))
             return false;
-        m_pointsWritten += group.count;
+        m_pointsWritten += container.points.records.size();
         m_onProgress(static_cast<int>(m_pointsWritten * 100 / m_pointsInAll));
     }
     return true;

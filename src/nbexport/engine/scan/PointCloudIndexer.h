@@ -15,7 +15,8 @@ class ScanFileWriter;
 
 /// Makes a scan file from temporary point files. `Point` is one of the two import point records.
 ///
-/// Each file is read, divided into containers and written before the next, so memory does not grow with the cloud.
+/// One file at a time is read and divided into containers, while those of the one before are being written, so memory
+/// does not grow with the cloud.
 /// The points may lie in any order; the closer each file's points lie together, the less the containers overlap.
 template <class Point>
 class PointCloudIndexer
@@ -33,7 +34,8 @@ public:
 private:
     bool checkSegmentFile() const;
     bool readPoints(const TempPointFile& file);
-    bool writeContainers(ScanFileWriter& writer);
+    bool makeContainers(const TempPointFile& file, std::vector<EncodedContainer>& containers);
+    bool writeContainers(const std::vector<EncodedContainer>& containers, ScanFileWriter& writer);
 
     ImportStatusData m_input;
     std::stop_token m_cancelled;
@@ -41,7 +43,6 @@ private:
     std::uint64_t m_pointsInAll = 0;
     std::uint64_t m_pointsWritten = 0;
     std::vector<Point> m_points;
-    EncodedContainer m_container;
 };
 
 extern template class PointCloudIndexer<BasicOctreeImportPoint>;
