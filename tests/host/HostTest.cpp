@@ -62,6 +62,27 @@ TEST_F(Host, TheVoxelSizeThinsAnIndexedScan)
     EXPECT_EQ(readScan(folder / L"coarse.nbs").size(), 4U);
 }
 
+TEST_F(Host, ReadsAndWritesProjects)
+{
+    ASSERT_EQ(run({"export", path(L"site.nbp"), path(L"one.nbp")}).exitCode, 0);
+    ASSERT_EQ(run({"export", path(L"one.nbp"), path(L"again.nbs")}).exitCode, 0);
+    EXPECT_EQ(readScan(folder / L"again.nbs").size(), 2001U);
+
+    Filesystem::remove(folder / L"site Support/scan2.nbs");
+    const ProgramResult result = run({"export", path(L"site.nbp"), path(L"part.nbs")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, HasSubstr("scan2.nbs"));
+}
+
+TEST_F(Host, WritesAFilePerRegion)
+{
+    const ProgramResult result = run({"regions", path(L"site.nbp"), path(L"out"), "--format", "nbs"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(
+        Filesystem::list(folder / L"out"),
+        testing::ElementsAre(folder / L"out/Crates.nbs", folder / L"out/Gallery.nbs", folder / L"out/Tank.nbs"));
+}
+
 TEST_F(Host, SaysWhatWentWrong)
 {
     folder.write(L"bad.nbs", "not a scan");
@@ -76,6 +97,8 @@ TEST_F(Host, SaysWhatWentWrong)
         {{"export", scan, path(L"a.xyz")}, 2, "a.xyz"},
         {{"export", scan, path(L"a.pts"), "--columns", "smell"}, 2, "smell"},
         {{"export", scan, path(L"a.nbs"), "--voxel", "0"}, 2, "--voxel"},
+        {{"regions", path(L"site.nbp"), path(L"out"), "--format", "xyz"}, 2, "xyz"},
+        {{"regions", scan, path(L"out")}, 1, "no region"},
         {{"sample", path(L"."), "--points", "-5"}, 2, "--points"},
         {{"export", path(L"none.nbs"), path(L"a.pts")}, 1, "none.nbs"},
         {{"export", path(L"bad.nbs"), path(L"a.pts")}, 1, "bad.nbs"},
