@@ -111,6 +111,8 @@ bool NBProjectData::unloadProject()
     m_lights.clear();
     m_otherNodes.clear();
     m_primitives.clear();
+    m_groupTree.clear();
+    m_viewStateManager.clearViewStates();
     m_constructionGrid.reset();
     m_fullBounds.clear();
     m_transformedBounds.clear();

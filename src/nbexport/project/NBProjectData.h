@@ -6,7 +6,10 @@
 #include <nbexport/engine/scene/alConstructionGrid.h>
 #include <nbexport/foundation/NBCode.h>
 #include <nbexport/foundation/geometry/NBBox.h>
+#include <nbexport/project/GroupTree.h>
+#include <nbexport/project/NavigatorTree.h>
 #include <nbexport/project/ProjectSettings.h>
+#include <nbexport/project/views/ViewStateManager.h>
 
 #include <memory>
 #include <optional>
@@ -80,6 +83,12 @@ public:
     const ProjectNodeList<alSceneNode>& getOtherNodes() const { return m_otherNodes; }
     const std::vector<AssetRecord>& getAssets() const { return m_assets; }
 
+    ViewStateManager& getViewStateManager() { return m_viewStateManager; }
+    const ViewStateManager& getViewStateManager() const { return m_viewStateManager; }
+    /// Of the latest project that had a navigator; null before that.
+    const NavigatorTree* getNavigatorTree() const { return m_navigatorTree.get(); }
+    GroupTree& getGroupTree() { return m_groupTree; }
+
     // Display
 
     /// Makes the description's ramp the active one, if the description has a colour display mode.
@@ -114,6 +123,8 @@ private:
     NBCode createScans(const ProjectDescription& description);
     void applyCameras(const ProjectDescription& description);
     void createLimitBoxes(const ProjectDescription& description);
+    void createViews(const ProjectDescription& description);
+    void createNavigator(const ProjectDescription& description);
     void applySettings(const ProjectSettings& settings);
     NBCode applyTargetCoordinateSystem(const ProjectDescription& description);
 
@@ -130,6 +141,9 @@ private:
     alColorRamp m_defaultActiveRamp{L"DefaultActiveRamp"};
     alConstructionGrid m_constructionGrid;
     std::vector<AssetRecord> m_assets;
+    ViewStateManager m_viewStateManager;
+    std::unique_ptr<NavigatorTree> m_navigatorTree;
+    GroupTree m_groupTree;
 
     NBUUID m_projectId;
     NBString m_applicationName = ProjectSettings::kUnknownApplication;

@@ -8,9 +8,12 @@
 #include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/geometry/Math.h>
 #include <nbexport/foundation/text/Strings.h>
 #include <nbexport/project/LoadResult.h>
 #include <nbexport/project/ProjectDescription.h>
+#include <nbexport/project/views/ViewState25D.h>
+#include <nbexport/project/views/ViewState3D.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +53,10 @@ NBCode NBProjectData::createNodes(const ProjectDescription& description)
     const NBCode scanCode = createScans(description);
     applyCameras(description);
     createLimitBoxes(description);
+    createViews(description);
     getPointSelectionManager()->onLoad(description.segments);
     applySettings(description.settings);
+    createNavigator(description);
     const NBCode systemCode = applyTargetCoordinateSystem(description);
     updateBounds();
     return worseOf(scanCode, systemCode);
@@ -111,6 +116,33 @@ void NBProjectData::createLimitBoxes(const ProjectDescription& description)
         if (box.isVisible())
             setActiveLimitBox(&box);
     }
+}
+
+/// A 3D view without a field of view takes the viewport camera's.
+void NBProjectData::createViews(const ProjectDescription& description)
+{
+    for (const ViewState3DRecord& record : description.viewStateRecords) {
+        auto view = std::make_unique<ViewState3D>();
+        view->pointCloudFilterOptions = getPointCloudFilterOptions();
+        view->onLoad(record);
+        if (!(view->fieldOfView > 0) && m_cameraNode)
+            view->fieldOfView = Math::toRadians(2 * m_cameraNode->fieldOfView);
+        m_viewStateManager.addViewState(std::move(view));
+    }
+    for (const ViewState25DRecord& record : description.viewState25DRecords) {
+        auto view = std::make_unique<ViewState25D>();
+        view->onLoad(record);
+        m_viewStateManager.addViewState(std::move(view));
+    }
+}
+
+void NBProjectData::createNavigator(const ProjectDescription& description)
+{
+    if (!description.navigator.present)
+        return;
+    m_navigatorTree = std::make_unique<NavigatorTree>();
+    buildNavigatorTree(*m_navigatorTree, description.navigator, getPointSelectionManager()->getPointRegionManager(),
+                       getPointCloudProject());
 }
 
 void NBProjectData::applySettings(const ProjectSettings& settings)

@@ -9,7 +9,9 @@
 #include <nbexport/project/container/ProjectPaths.h>
 #include <nbexport/project/readers/ProjectCamera.h>
 #include <nbexport/project/readers/ProjectLimitBoxes.h>
+#include <nbexport/project/readers/ProjectProjectNavigator.h>
 #include <nbexport/project/readers/ProjectSegments.h>
+#include <nbexport/project/readers/ProjectViewStates.h>
 #include <nbexport/project/readers/ProjectVoxelTreeNodes.h>
 #include <nbexport/project/readers/RootSettings.h>
 #include <nbexport/projectfile/elements/CnbpDocument.h>
@@ -70,7 +72,8 @@ NBCode ProjectDescription::read(NBProjectIO& container)
         logFileProblem(path, "what the project hides cannot be read, so its scans are not loaded");
         return NBCode::Failure;
     }
-    return worseOf(readScanNodes(*root), container.isDocumentTruncated() ? NBCode::Failure : NBCode::Success);
+    const NBCode viewCode = readViews(*root);
+    return worseOf(readScanNodes(*root), container.isDocumentTruncated() ? NBCode::Failure : viewCode);
 }
 
 NBCode ProjectDescription::readScanNodes(const CnbpVarnholt& root)
@@ -123,6 +126,26 @@ void ProjectDescription::readLimitBoxes(const CnbpVarnholt& root)
     }
 }
 
+/// Losing the views is a failure, because a host that saved the project would drop them for good.
+NBCode ProjectDescription::readViews(const CnbpVarnholt& root)
+{
+    if (ProjectProjectNavigator reader; reader.load(root.getProjectNavigator()) == NBCode::Success)
+        navigator = reader.getNavigator();
+    if (ProjectViewStates25D reader; reader.load(root.getViewStates25D()) == NBCode::Success) {
+        for (const ProjectViewState25D& view : reader.getStates())
+            viewState25DRecords.push_back(view.getRecord());
+    }
+
+    ProjectViewStates reader;
+    if (root.getViewStates() != nullptr && reader.load(root.getViewStates()) != NBCode::Success) {
+        logFileProblem(path, "a clip of a saved view cannot be evaluated, so none of the 3D views is loaded");
+        return NBCode::Failure;
+    }
+    for (const ProjectViewState& view : reader.getStates())
+        viewStateRecords.push_back(view.getRecord());
+    return NBCode::Success;
+}
+
 void ProjectDescription::readPreviewImage(const std::wstring& folder)
 {
     const std::wstring file = firstFileWithExtension(folder, L".jpg");
@@ -145,6 +168,7 @@ void ProjectDescription::copyFrom(const ProjectDescription& source)
     activeViewport = source.activeViewport;
     segments = source.segments;
     limitBoxNodes = source.limitBoxNodes;
+    navigator = source.navigator;
     previewImage = source.previewImage;
 
     settings.unitType = source.settings.unitType;

@@ -7,6 +7,8 @@
 #include <nbexport/engine/selection/PointCloudSegmentsNode.h>
 #include <nbexport/foundation/NBCode.h>
 #include <nbexport/project/ProjectSettings.h>
+#include <nbexport/project/readers/NavigatorRecord.h>
+#include <nbexport/project/readers/ViewStateRecords.h>
 
 #include <string>
 #include <vector>
@@ -52,6 +54,9 @@ public:
     ActiveViewportNode activeViewport;
     PointCloudSegmentsNode segments;
     std::vector<LimitBoxNode> limitBoxNodes;
+    std::vector<ViewState3DRecord> viewStateRecords;
+    std::vector<ViewState25DRecord> viewState25DRecords;
+    NavigatorRecord navigator;
     ProjectSettings settings;
     std::vector<char> previewImage; ///< A JPEG file, or empty.
 
@@ -61,6 +66,7 @@ private:
     NBCode readSections(const CnbpVarnholt& root);
     NBCode readSegments(const CnbpVarnholt& root);
     void readLimitBoxes(const CnbpVarnholt& root);
+    NBCode readViews(const CnbpVarnholt& root);
     void readPreviewImage(const std::wstring& folder);
 
     NBProjectData* m_owner;

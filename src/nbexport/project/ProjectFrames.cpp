@@ -64,6 +64,7 @@ void NBProjectData::frameChanged()
         box->setAdditionalTransform(getWorldCoordInfo().getToGlobalFromWorld());
     }
     getPointSelectionManager()->updateSelectionVolumes(getWorldCoordInfo().getWorldToGlobalTransform());
+    m_viewStateManager.transformBy(getWorldCoordInfo().getWorldToGlobalTransform());
 }
 
 void NBProjectData::updateBounds()
