@@ -4,6 +4,8 @@
 #include <host/JobRunner.h>
 #include <host/VoxelOption.h>
 
+#include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportProject.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/UnifierTask.h>
@@ -28,6 +30,14 @@ void exportPoints(const ExportArguments& arguments)
     std::cout << arguments.output << ": " << job.getTotalExportedPoints() << " points\n";
 }
 
+std::uint64_t countPoints(const NBEngineState& project)
+{
+    std::uint64_t count = 0;
+    for (const VoxelTreeRunTime* scan : project.getPointCloudProject()->getAllScans())
+        count += scan->getTotalAmountOfPoints();
+    return count;
+}
+
 void unify(const ExportArguments& arguments)
 {
     const std::wstring output = utf8ToWide(arguments.output);
@@ -35,7 +45,7 @@ void unify(const ExportArguments& arguments)
     Export::NBEngineStateDataSource source(*project, true);
     Export::UnifierTask job(source, output, arguments.voxel.settings());
     runJob(job, output);
-    std::cout << arguments.output << ": written\n";
+    std::cout << arguments.output << ": " << countPoints(*openInput(output)) << " points\n";
 }
 
 void exportByExtension(const ExportArguments& arguments)
