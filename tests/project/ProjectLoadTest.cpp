@@ -6,6 +6,7 @@
 #include <support/TestProject.h>
 #include <support/TestScan.h>
 
+#include <nbexport/engine/assembly/ProjectAssembly.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scene/alLimitBox.h>
 #include <nbexport/foundation/files/NativePath.h>
@@ -188,6 +189,17 @@ TEST_F(ProjectLoadTest, ASurveyUnitNeedsSurveyMode)
     project.unloadProject();
     open(R"(<Nodes/><UnitType Value="4"/>)");
     EXPECT_EQ(NBUnitService::getUnitType(), NBUnitType::Feet);
+}
+
+TEST_F(ProjectLoadTest, AProjectWrittenFromAnotherKeepsItsUnit)
+{
+    const std::wstring copy = folder / L"Copy.nbp";
+    ASSERT_EQ(open(oneScan() + R"(<UnitType Value="4" IsSurveyMode="1"/>)"), NBCode::Success);
+    ASSERT_EQ(Import::assembleProjectFileWithAssets({scan}, copy, &project), NBCode::Success);
+
+    NBUnitService::setUnitType(NBUnitType::Metres);
+    ASSERT_EQ(openProject(project, copy), NBCode::Success);
+    EXPECT_EQ(NBUnitService::getUnitType(), NBUnitType::SurveyFeet);
 }
 
 TEST_F(ProjectLoadTest, TheViewportCameraNeedsBothNavigationCameras)

@@ -6,6 +6,7 @@
 #include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/foundation/units/NBUnitService.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/RootElements.h>
 
@@ -66,6 +67,15 @@ void writeFrames(CnbpVarnholt& root, const NBEngineState& state)
         root.addCoordinateSystem()->setValue(system);
 }
 
+/// Point lists are written in the project's unit, so a copy without it would export other numbers than its source.
+void writeUnit(CnbpVarnholt& root)
+{
+    const NBUnitType type = NBUnitService::getUnitType();
+    CnbpUnitType* unit = root.addUnitType();
+    unit->setValue(static_cast<int>(type));
+    unit->setIsSurveyMode(type != NBUnitService::getInternationalUnitType(type));
+}
+
 } // namespace
 
 NBCode assembleProjectFileWithAssets(const std::vector<std::wstring>& scanPaths, const std::wstring& projectPath,
@@ -78,6 +88,7 @@ NBCode assembleProjectFileWithAssets(const std::vector<std::wstring>& scanPaths,
     CnbpVarnholt root;
     writeScans(root, scans, projectPath);
     writeFrames(root, source != nullptr ? *source : scans);
+    writeUnit(root);
     return writeProjectArchive(root, projectPath) ? NBCode::Success : NBCode::Failure;
 }
 

@@ -15,6 +15,7 @@ namespace Import {
 
 /// Writes a new project of these scans. It takes the coordinate system and the geo reference of `source`, the state
 /// that the scans' points came from; without one, the coordinate system of the scans.
+/// The project is in the process-wide unit.
 /// Any code but success is logged, and leaves an earlier file at the path untouched.
 NBCode assembleProjectFileWithAssets(const std::vector<std::wstring>& scanPaths, const std::wstring& projectPath,
                                      const NBEngineState* source);

@@ -12,6 +12,7 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/project/container/ProjectPaths.h>
 
 #include <array>
 #include <new>
@@ -57,7 +58,7 @@ public:
     {
         if (getFormatForFile(path) == ExportFileFormat::Nbp) {
             const std::wstring name = Filesystem::basename(path);
-            m_supportFolder = Filesystem::combine(Filesystem::parentPath(path), name + L" Support");
+            m_supportFolder = Project::supportFolderOf(path);
             m_scanPath = Filesystem::combine(m_supportFolder, name + L".nbs");
         }
     }
