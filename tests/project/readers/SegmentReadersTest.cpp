@@ -85,8 +85,8 @@ TEST(SegmentReaders, WhatIsHarmlessToLeaveOutMayBeAbsent)
     const std::string zeroPlanes = planes("LimitBoxPlanes", Planes(9));
     for (const std::string& managers : std::vector<std::string>{
              "<RegionManager/><DeleteRegionManager/><ClipManager/><ClassificationManager/>",
-             "<RegionManager><DefaultLayer/><RegionArray><Layer><SelectionBounds/></Layer></RegionArray></"
-             "RegionManager>",
+             "<RegionManager><DefaultLayer/></RegionManager>",
+             regions("<Layer><SelectionBounds/></Layer>"),
              "<ClipManager><MultiSpatialFilter/></ClipManager>",
              clips("<ClipNode/>"),
              deletions(combine(7, leaf(kBall), {})),
