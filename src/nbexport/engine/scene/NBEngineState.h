@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nbexport/engine/scene/LineDrawers.h>
 #include <nbexport/engine/scene/NBWorldCoordInfo.h>
 #include <nbexport/engine/scene/ViewportColor.h>
 #include <nbexport/engine/scene/alViewport.h>
@@ -10,7 +11,6 @@
 namespace Varnholt::Stratavox {
 
 class alColorRamp;
-class alHardwareRenderer;
 class alLimitBox;
 class alPointSelectionManager;
 class NBSpatialReference;
@@ -80,6 +80,8 @@ public:
     /// The host's renderer, which the state does not own; null without one.
     alHardwareRenderer* getHardwareRenderer() const { return m_hardwareRenderer; }
     void setHardwareRenderer(alHardwareRenderer* renderer) { m_hardwareRenderer = renderer; }
+    LineDrawers& getLineDrawers() { return m_lineDrawers; }
+    const LineDrawers& getLineDrawers() const { return m_lineDrawers; }
 
 protected:
     void setProjectFile(const std::wstring& path) { m_projectFile = path; }
@@ -96,6 +98,7 @@ private:
     ViewportColor m_customViewportColor = ViewportColor::getDefaultCustom();
     alColorRamp* m_activeColorRamp = nullptr;
     alHardwareRenderer* m_hardwareRenderer = nullptr;
+    LineDrawers m_lineDrawers;
 };
 
 } // namespace Varnholt::Stratavox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Varnholt::Stratavox {
 
@@ -47,6 +48,19 @@ public:
 
     /// The international counterpart of a survey unit; any other type is its own counterpart.
     static NBUnitType getInternationalUnitType(NBUnitType type);
+
+    /// The symbol of the current unit, such as "m" or "ft".
+    static std::wstring getUnitDescription();
+    /// The number of decimals that a precision stands for: 2 for `kNoPrecision`, and never more than 15.
+    static int getDecimals(int precision);
+
+    /// A length that is given in the current unit, with the unit's symbol: "2.50 m". While adapting is on, metric
+    /// lengths are shown in millimetres below a metre and in kilometres from 1000 m.
+    static std::wstring getAdaptedDisplayStringWithUnit(double length, int precision);
+    /// 8' 2 1/4" with `fractional`, else 8' 2.25". Fractions are halved `precision` times, down to 1/256.
+    static std::wstring getDisplayStringInFeetAndInch(double metres, int precision, bool fractional);
+    /// 98 1/4" with `fractional`, else 98.25".
+    static std::wstring getDisplayStringInFractionalInch(double metres, int precision, bool fractional);
 };
 
 } // namespace Varnholt::Stratavox

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <nbexport/annotation/AnnotationInfo.h>
+#include <nbexport/engine/scene/NBVisibleItem.h>
+
+#include <cstdint>
+
+namespace Varnholt::Stratavox::Annotation {
+
+enum class AnnotationType : std::int32_t
+{
+    Distance = 0,
+    Angle = 1, ///< Between three points, or between two faces.
+    Label = 2, ///< Notes and picks too.
+    Markup = 3,
+    SinglePoint = 5,
+    AttachedProject = 6,
+};
+
+/// What the host sees of any annotation: its kind, its record and whether it is shown.
+class NBAnnotation : public virtual NBVisibleItem
+{
+public:
+    virtual AnnotationType getType() const = 0;
+
+    const NBUUID& getId() const { return m_info.id; }
+    void setId(const NBUUID& id) { m_info.id = id; }
+    AnnotationInfo& getInfo() { return m_info; }
+    const AnnotationInfo& getInfo() const { return m_info; }
+    void setInfo(const AnnotationInfo& info) { m_info = info; }
+
+private:
+    AnnotationInfo m_info;
+};
+
+} // namespace Varnholt::Stratavox::Annotation

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <nbexport/foundation/geometry/NBVector.h>
+
+namespace Varnholt::Stratavox::Project {
+
+/// A point picked on a flat surface, with the surface's unit normal.
+struct AdvancedPick
+{
+    NBVector3d position;
+    NBVector3d normal;
+};
+
+/// Two surfaces in the cross-section through the first pick.
+struct AdvancedResolution
+{
+    NBVector3d firstPoint;  ///< The first pick.
+    NBVector3d secondPoint; ///< The second pick, moved along the surfaces' common edge into the cross-section.
+    NBVector3d cornerPoint; ///< Where the surfaces meet.
+};
+
+/// Finds the corner between two picked surfaces.
+class AdvancedMeasurementResolver
+{
+public:
+    /// Surfaces within a degree of parallel have no corner: the picks stay, and their midpoint stands in for it.
+    static AdvancedResolution resolve(const AdvancedPick& first, const AdvancedPick& second);
+};
+
+} // namespace Varnholt::Stratavox::Project

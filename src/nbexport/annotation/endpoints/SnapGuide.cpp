@@ -1,0 +1,63 @@
+#include <nbexport/annotation/endpoints/SnapGuide.h>
+
+#include <nbexport/foundation/geometry/VectorMath.h>
+
+#include <numbers>
+
+namespace Varnholt::Stratavox::Project {
+namespace {
+
+constexpr int kMostPasses = 10000;
+
+/// An iteration starts an eighth of a turn away from its first guess, which could be an unstable balance.
+NBVector3d turnedAway(const NBCircle& circle, const NBVector3d& point)
+{
+    return Math::rotatePoint(point, circle.getNormal(), circle.getCenter(), std::numbers::pi / 4);
+}
+
+} // namespace
+
+NBVector3d SnapGuide::foot(const NBVector3d& origin, const NBVector3d& point) const
+{
+    const NBVector3d along = m_direction * m_direction.dot(point - origin);
+    return m_alongAxis ? origin + along : point - along;
+}
+
+double SnapGuide::tolerance() const
+{
+    constexpr double kAlongAxis = 1e-17;
+    constexpr double kInPlane = 1e-12;
+    return m_alongAxis ? kAlongAxis : kInPlane;
+}
+
+NBVector3d SnapGuide::snapCircle(const NBCircle& circle, const NBVector3d& point) const
+{
+    NBLineSegment3d gap = circle.shortestDistance(foot(circle.getCenter(), point));
+    gap.start = turnedAway(circle, gap.start);
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        const double previous = gap.lengthSquared();
+        gap = circle.shortestDistance(foot(gap.start, point));
+        if (previous - gap.lengthSquared() <= tolerance())
+            break;
+    }
+    return gap.start;
+}
+
+/// The circles take turns; the gap always starts at the point that was moved last.
+NBLineSegment3d SnapGuide::snapCircles(const NBCircle& first, const NBCircle& second) const
+{
+    const NBVector3d guess = second.closestPointOnCircle(first.getCenter());
+    NBLineSegment3d gap{turnedAway(second, guess), guess};
+    bool startsOnFirst = false;
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        const double previous = gap.lengthSquared();
+        startsOnFirst = pass % 2 == 1;
+        gap = {(startsOnFirst ? first : second).closestPointOnCircle(foot(gap.end, gap.start)), gap.start};
+        // After the opening pass both ends still lie on the second circle, however little has changed.
+        if (pass > 0 && std::abs(previous - gap.lengthSquared()) < tolerance())
+            break;
+    }
+    return startsOnFirst ? gap : NBLineSegment3d{gap.end, gap.start};
+}
+
+} // namespace Varnholt::Stratavox::Project

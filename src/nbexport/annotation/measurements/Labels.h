@@ -1,0 +1,68 @@
+#pragma once
+
+#include <nbexport/annotation/drawing/Icons.h>
+#include <nbexport/annotation/measurements/alMeasurement.h>
+
+namespace Varnholt::Stratavox::Project {
+
+struct NoteRecord;
+
+/// A measurement that stands at its node's position and has no value.
+class AnchoredMeasurement : public alMeasurement
+{
+public:
+    Annotation::AnnotationType getType() const override { return Annotation::AnnotationType::Label; }
+    void updateBoundingBox() override;
+
+protected:
+    using alMeasurement::alMeasurement;
+
+    /// In project coordinates.
+    NBVector3d getAnchor() const { return toProjectCoordinates(getTranslation()); }
+};
+
+/// A title in a box, with a leader to the node's position.
+class NBLabelBase : public AnchoredMeasurement
+{
+public:
+    NBLabelBase(const NBEngineState* engineState, const std::wstring& name, const std::wstring& description);
+
+    std::unique_ptr<alMeasurement> clone() const override;
+    virtual std::wstring getLabelText() const { return getInfo().title; }
+    std::wstring getValueText() const override { return getInfo().title; }
+    bool isInView(const alCamera& camera) const override;
+    bool hitTest(float x, float y, const alCamera* camera) override;
+
+protected:
+    virtual IconKind getIconKind() const { return IconKind::None; }
+    std::unique_ptr<alMeasurement> copyInto(std::unique_ptr<NBLabelBase> copy) const;
+
+private:
+    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const override;
+    std::vector<NBVector3d> getHandles() const override { return {getTranslation()}; }
+};
+
+class NBPointLabel : public NBLabelBase
+{
+public:
+    NBPointLabel(const NBEngineState* engineState, const std::wstring& name, const std::wstring& description);
+
+    std::unique_ptr<alMeasurement> clone() const override;
+};
+
+/// The label that a user places, and the only one that project files store.
+class NBNote : public NBPointLabel
+{
+public:
+    explicit NBNote(const NBEngineState* engineState);
+
+    void load(const NoteRecord& record);
+    void onSave(CnbpMeasurements* measurements) const override;
+    std::unique_ptr<alMeasurement> clone() const override;
+    void transformBy(const NBTransform& transform) override { setPosition(transform * getPosition()); }
+
+private:
+    IconKind getIconKind() const override { return IconKind::Note; }
+};
+
+} // namespace Varnholt::Stratavox::Project

@@ -1,0 +1,115 @@
+#include <nbexport/annotation/measurements/ResolverRenderers.h>
+
+#include <nbexport/annotation/drawing/DistanceDrawing.h>
+#include <nbexport/annotation/measurements/alDistanceMeasurement.h>
+#include <nbexport/foundation/geometry/VectorMath.h>
+
+namespace Varnholt::Stratavox::Project {
+namespace {
+
+DistanceRenderStyle dimensionStyle(const alMeasurement& measurement)
+{
+    DistanceRenderStyle style;
+    static_cast<MeasurementRenderStyle&>(style) = measurement.getRenderStyle();
+    style.arrowAtEnd = true;
+    style.showCoordinateLegs = false;
+    style.showSlope = false;
+    return style;
+}
+
+DistanceRenderStyle dashedLegStyle(const alMeasurement& measurement, bool detailed)
+{
+    DistanceRenderStyle style = dimensionStyle(measurement);
+    style.lineStyle = LineStyle::Stippled;
+    style.arrowAtStart = false;
+    style.arrowAtEnd = false;
+    style.showIcon = false;
+    style.showLabel = detailed;
+    return style;
+}
+
+} // namespace
+
+std::vector<NBVector3d> MeasurementSimpleResolverRenderer::getCorners(const alDistanceMeasurement& measurement) const
+{
+    const auto [start, end] = measurement.getEnds();
+    return {start, end};
+}
+
+AnnotationBoxes MeasurementSimpleResolverRenderer::render(const alDistanceMeasurement& measurement, const Canvas& canvas, const WorldToScreen& toScreen, bool hover) const
+{
+    DistanceRenderStyle style = dimensionStyle(measurement);
+    style.showCoordinateLegs = measurement.isActive() || hover;
+    style.showSlope = style.showCoordinateLegs;
+    return drawDistanceAnnotation(canvas, measurement.getEnds(), measurement.measuredDistance(), toScreen, style);
+}
+
+std::unique_ptr<MeasurementSnapResolverRenderer> MeasurementSnapResolverRenderer::create(const SnapFrame& frame, SnapMode mode, SnapAxis axis)
+{
+    if (axis < SnapAxis::X || axis > SnapAxis::Z)
+        return nullptr;
+    const NBVector3d direction = frame.getAxis(axis);
+    const auto around = [&](std::unique_ptr<EndpointSnapResolver> resolver) {
+        return std::make_unique<MeasurementSnapResolverRenderer>(frame, axis, std::move(resolver));
+    };
+    switch (mode) {
+    case SnapMode::Automatic:
+        return around(std::make_unique<EndpointAutoResolver>(direction));
+    case SnapMode::Axis:
+        return around(std::make_unique<EndpointAxisResolver>(direction));
+    case SnapMode::Plane:
+        return around(std::make_unique<EndpointPlaneResolver>(direction));
+    }
+    return nullptr;
+}
+
+MeasurementSnapResolverRenderer::MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis, std::unique_ptr<EndpointSnapResolver> resolver)
+    : m_frame(frame.clone()), m_axis(axis), m_resolver(std::move(resolver))
+{}
+
+std::vector<NBVector3d> MeasurementSnapResolverRenderer::getCorners(const alDistanceMeasurement& measurement) const
+{
+    const auto [start, end] = measurement.getEnds();
+    return {start, measurement.toProjectCoordinates(m_resolver->getReferencePoint()), end};
+}
+
+AnnotationBoxes MeasurementSnapResolverRenderer::render(const alDistanceMeasurement& measurement, const Canvas& canvas, const WorldToScreen& toScreen, bool hover) const
+{
+    const std::vector<NBVector3d> corners = getCorners(measurement);
+    const NBLineSegment3d line{corners[0], corners[1]};
+    const NBLineSegment3d leg{corners[1], corners[2]};
+    const bool detailed = measurement.isActive() || hover;
+    drawDistanceAnnotation(canvas, leg, leg.start.distanceTo(leg.end), toScreen, dashedLegStyle(measurement, detailed));
+    return drawDistanceAnnotation(canvas, line, measurement.measuredDistance(), toScreen, buildSnapRenderStyle(measurement, line, detailed));
+}
+
+DistanceRenderStyle MeasurementSnapResolverRenderer::buildSnapRenderStyle(const alDistanceMeasurement& measurement, const NBLineSegment3d& line, bool detailed) const
+{
+    const bool fixed = dynamic_cast<const SnapFrameFixed*>(m_frame.get()) != nullptr;
+    DistanceRenderStyle style = dimensionStyle(measurement);
+    style.frameKind = fixed ? FrameKind::Fixed : FrameKind::Global;
+    style.axisIndex = m_axis;
+    style.axisStyle.frame = {m_frame->getRotation(), line.start};
+    if (fixed)
+        style.axisStyle.axisColors.fill(AnnotationColor::kFixedFrame);
+    style.drawFrameAxes = detailed;
+    style.orthoIcon = isAlignedWithSnapAxis(line);
+    if (detailed && style.orthoIcon)
+        style.color = style.axisStyle.axisColors[static_cast<std::size_t>(m_axis)];
+    return style;
+}
+
+bool MeasurementSnapResolverRenderer::isAlignedWithSnapAxis(const NBLineSegment3d& line) const
+{
+    constexpr double kTolerance = 1e-10;
+    return Math::areParallel((line.start - line.end).normalized(), m_frame->getAxis(m_axis), kTolerance);
+}
+
+void drawCylinderEndpointMarker(const Canvas& canvas, const WorldToScreen& toScreen, const Annotation::NBEndpoint& endpoint)
+{
+    constexpr float kWidth = 2;
+    if (const auto* onCylinder = dynamic_cast<const Annotation::NBCylinderEndpoint*>(&endpoint))
+        drawCylinderOutline(canvas, toScreen, onCylinder->cylinder.getCircle(), kWidth, AnnotationColor::kCylinder);
+}
+
+} // namespace Varnholt::Stratavox::Project
