@@ -1,5 +1,7 @@
 #include <nbexport/project/NBProjectData.h>
 
+#include <nbexport/annotation/NBMarkup.h>
+#include <nbexport/annotation/measurements/alMeasurement.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/NBFEPrimitive.h>
@@ -108,6 +110,9 @@ bool NBProjectData::unloadProject()
     getPointSelectionManager()->getPointClipManager()->popAllClipNodes();
     m_limitBoxes.clear();
     setActiveLimitBox(m_limitBoxes.emplace_back(std::make_unique<alLimitBox>()).get());
+    m_measurements.clear();
+    m_markups.clear();
+    m_attachedProjects.clear();
     m_lights.clear();
     m_otherNodes.clear();
     m_primitives.clear();
@@ -142,7 +147,8 @@ bool NBProjectData::unloadProject()
 void NBProjectData::addNode(std::unique_ptr<alSceneNode> node)
 {
     NBLog::getLogFile()->addMessage(L"Adding Node: " + node->getNodeClassName(), true);
-    if (!moveIfKind(node, m_primitives) && !moveIfKind(node, m_lights) && !moveIfKind(node, m_limitBoxes))
+    if (!moveIfKind(node, m_primitives) && !moveIfKind(node, m_measurements) && !moveIfKind(node, m_lights) &&
+        !moveIfKind(node, m_limitBoxes))
         m_otherNodes.push_back(std::move(node));
     updateBounds();
 }

@@ -25,6 +25,9 @@ class VoxelTreeRunTime;
 
 namespace Varnholt::Stratavox::Project {
 
+class alMeasurement;
+class AttachedProject;
+class NBMarkup;
 class ProjectDescription;
 
 template <typename Node>
@@ -81,6 +84,10 @@ public:
     const ProjectNodeList<alLightBase>& getLights() const { return m_lights; }
     const ProjectNodeList<NBFEPrimitive>& getPrimitives() const { return m_primitives; }
     const ProjectNodeList<alSceneNode>& getOtherNodes() const { return m_otherNodes; }
+    /// Notes and labels too.
+    const ProjectNodeList<alMeasurement>& getMeasurements() const { return m_measurements; }
+    const ProjectNodeList<NBMarkup>& getMarkups() const { return m_markups; }
+    const std::vector<std::shared_ptr<AttachedProject>>& getAttachedProjects() const { return m_attachedProjects; }
     const std::vector<AssetRecord>& getAssets() const { return m_assets; }
 
     ViewStateManager& getViewStateManager() { return m_viewStateManager; }
@@ -98,6 +105,9 @@ public:
     void resetColorRamps();
     /// Moves an orbit camera's far plane out far enough for the scans.
     void fitCameraClipPlanes();
+    /// A closed line in screen space, at right angles to `axis`. Needs the hardware renderer, with a pass open.
+    void drawCircle(const NBVector3f& axis, const NBVector3f& center, float radius, const NBVector4f& color,
+                    float width) const;
 
     void setAxisNames(const std::wstring& x, const std::wstring& y, const std::wstring& z);
     const AxisNames& getAxisNames() const { return m_axisNames; }
@@ -128,6 +138,9 @@ private:
     void applySettings(const ProjectSettings& settings);
     NBCode applyTargetCoordinateSystem(const ProjectDescription& description);
 
+    // In ProjectAnnotations.cpp
+    void createAnnotations(const ProjectDescription& description);
+
     // In ProjectFrames.cpp
     void frameChanged();
 
@@ -137,6 +150,9 @@ private:
     ProjectNodeList<alLightBase> m_lights;
     ProjectNodeList<NBFEPrimitive> m_primitives;
     ProjectNodeList<alSceneNode> m_otherNodes;
+    ProjectNodeList<alMeasurement> m_measurements;
+    ProjectNodeList<NBMarkup> m_markups;
+    std::vector<std::shared_ptr<AttachedProject>> m_attachedProjects;
     ProjectNodeList<alColorRamp> m_colorRamps; ///< At most one for each name.
     alColorRamp m_defaultActiveRamp{L"DefaultActiveRamp"};
     alConstructionGrid m_constructionGrid;

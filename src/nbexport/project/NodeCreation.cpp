@@ -58,6 +58,7 @@ NBCode NBProjectData::createNodes(const ProjectDescription& description)
     applySettings(description.settings);
     createNavigator(description);
     const NBCode systemCode = applyTargetCoordinateSystem(description);
+    createAnnotations(description);
     updateBounds();
     return worseOf(scanCode, systemCode);
 }

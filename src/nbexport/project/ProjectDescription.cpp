@@ -9,6 +9,7 @@
 #include <nbexport/project/container/ProjectPaths.h>
 #include <nbexport/project/readers/ProjectCamera.h>
 #include <nbexport/project/readers/ProjectLimitBoxes.h>
+#include <nbexport/project/readers/ProjectMeasurements.h>
 #include <nbexport/project/readers/ProjectProjectNavigator.h>
 #include <nbexport/project/readers/ProjectSegments.h>
 #include <nbexport/project/readers/ProjectViewStates.h>
@@ -99,6 +100,8 @@ NBCode ProjectDescription::readSections(const CnbpVarnholt& root)
 {
     if (ProjectActiveViewport reader; reader.load(root.getActiveViewport()) == NBCode::Success)
         activeViewport = reader.getNode();
+    if (ProjectMeasurements reader(m_owner); reader.load(root.getMeasurements()) == NBCode::Success)
+        measurementRecords = reader.getRecords();
     readLimitBoxes(root);
     return readSegments(root);
 }
@@ -167,6 +170,7 @@ void ProjectDescription::copyFrom(const ProjectDescription& source)
     meshNodes = source.meshNodes;
     activeViewport = source.activeViewport;
     segments = source.segments;
+    measurementRecords = source.measurementRecords;
     limitBoxNodes = source.limitBoxNodes;
     navigator = source.navigator;
     previewImage = source.previewImage;

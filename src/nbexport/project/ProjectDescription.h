@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nbexport/annotation/MeasurementRecords.h>
 #include <nbexport/engine/scan/VoxelTreeNode.h>
 #include <nbexport/engine/scene/CameraNode.h>
 #include <nbexport/engine/scene/LimitBoxNode.h>
@@ -53,6 +54,7 @@ public:
     std::vector<MeshNode> meshNodes;       ///< The host's to fill: project files hold none.
     ActiveViewportNode activeViewport;
     PointCloudSegmentsNode segments;
+    MeasurementRecords measurementRecords;
     std::vector<LimitBoxNode> limitBoxNodes;
     std::vector<ViewState3DRecord> viewStateRecords;
     std::vector<ViewState25DRecord> viewState25DRecords;

@@ -2,6 +2,7 @@
 
 #include <nbexport/project/NBProjectData.h>
 
+#include <nbexport/annotation/measurements/alMeasurement.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/alLightBase.h>
@@ -58,6 +59,7 @@ void NBProjectData::frameChanged()
 {
     updateFrames(m_otherNodes);
     updateBounds();
+    updateFrames(m_measurements);
     updateFrames(m_lights);
     for (const auto& box : m_limitBoxes) {
         box->setPosition(-getGeoReference());

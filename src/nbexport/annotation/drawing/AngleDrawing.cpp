@@ -29,7 +29,8 @@ AngleArc<NBVector3d> arcBetween(const NBVector3d& first, const NBVector3d& verte
     return {vertex + toFirst * radius, vertex + (toFirst + toSecond).normalized() * radius, vertex + toSecond * radius};
 }
 
-ArcPoints buildAngleArcPoints(const NBVector3d& start, const NBVector3d& vertex, const NBVector3d& end, const NBVector3d& axis, const WorldToScreen& toScreen)
+ArcPoints buildAngleArcPoints(const NBVector3d& start, const NBVector3d& vertex, const NBVector3d& end,
+                              const NBVector3d& axis, const WorldToScreen& toScreen)
 {
     const double step = Math::angleBetween(start - vertex, end - vertex) / kArcPieces;
     ArcPoints points;
@@ -39,7 +40,8 @@ ArcPoints buildAngleArcPoints(const NBVector3d& start, const NBVector3d& vertex,
     return points;
 }
 
-void drawLegsAndArc(const Canvas& canvas, const NBVector2f& first, const NBVector2f& vertex, const NBVector2f& second, const ArcPoints& arc, float arcWidth, const MeasurementRenderStyle& style)
+void drawLegsAndArc(const Canvas& canvas, const NBVector2f& first, const NBVector2f& vertex, const NBVector2f& second,
+                    const ArcPoints& arc, float arcWidth, const MeasurementRenderStyle& style)
 {
     drawScreenLine(canvas, first, vertex, style.lineStyle, style.lineWidth(), style.color);
     drawScreenLine(canvas, second, vertex, style.lineStyle, style.lineWidth(), style.color);
@@ -59,7 +61,8 @@ AngleArc<NBVector2f> computeAngleArc(const NBVector2f& first, const NBVector2f& 
     return {onScreen(arc.start), onScreen(arc.labelPoint), onScreen(arc.end)};
 }
 
-AnnotationBoxes drawAngleAnnotation(const Canvas& canvas, const NBVector2f& first, const NBVector2f& vertex, const NBVector2f& second, double radians, const MeasurementRenderStyle& style)
+AnnotationBoxes drawAngleAnnotation(const Canvas& canvas, const NBVector2f& first, const NBVector2f& vertex,
+                                    const NBVector2f& second, double radians, const MeasurementRenderStyle& style)
 {
     constexpr float kArcThinning = 0.5F;
     const AngleArc<NBVector2f> arc = computeAngleArc(first, vertex, second);
@@ -69,15 +72,18 @@ AnnotationBoxes drawAngleAnnotation(const Canvas& canvas, const NBVector2f& firs
         const OverlayPass pass(canvas.renderer);
         drawLegsAndArc(canvas, first, vertex, second, points, style.lineWidth() - kArcThinning, style);
     }
-    return drawValueAndIcon(canvas.renderer, arc.labelPoint, formatAngleText(radians, style.showValue), IconKind::PointAngle, style);
+    return drawValueAndIcon(canvas.renderer, arc.labelPoint, formatAngleText(radians, style.showValue),
+                            IconKind::PointAngle, style);
 }
 
-AnnotationBoxes drawAdvancedAngle(const Canvas& canvas, const alCamera& camera, const AdvancedPick& first, const AdvancedPick& second, const MeasurementRenderStyle& style)
+AnnotationBoxes drawAdvancedAngle(const Canvas& canvas, const alCamera& camera, const AdvancedPick& first,
+                                  const AdvancedPick& second, const MeasurementRenderStyle& style)
 {
     constexpr double kParallel = 1e-10;
     constexpr float kTieWidth = 2;
     const AdvancedPick secondPick = inGlobalFrame(canvas.engine, second);
-    const auto [firstPoint, secondPoint, corner] = AdvancedMeasurementResolver::resolve(inGlobalFrame(canvas.engine, first), secondPick);
+    const auto [firstPoint, secondPoint, corner] =
+        AdvancedMeasurementResolver::resolve(inGlobalFrame(canvas.engine, first), secondPick);
     const NBVector3d firstLeg = firstPoint - corner;
     const NBVector3d secondLeg = secondPoint - corner;
 
@@ -87,11 +93,15 @@ AnnotationBoxes drawAdvancedAngle(const Canvas& canvas, const alCamera& camera, 
     if (Math::areParallel(firstLeg, secondLeg, kParallel))
         arc.labelPoint = corner + axis.cross(arc.start - corner);
 
-    const auto toScreen = [&](const NBVector3d& global) { return camera.projectCameraWithGlobalTransform(global, true); };
+    const auto toScreen = [&](const NBVector3d& global) {
+        return camera.projectCameraWithGlobalTransform(global, true);
+    };
     {
         const OverlayPass pass(canvas.renderer);
-        drawScreenLine(canvas, toScreen(secondPoint), toScreen(secondPick.position), LineStyle::Stippled, kTieWidth, AnnotationColor::kLine);
-        drawLegsAndArc(canvas, toScreen(firstPoint), toScreen(corner), toScreen(secondPoint), buildAngleArcPoints(arc.start, corner, arc.end, axis, toScreen), style.lineWidth(), style);
+        drawScreenLine(canvas, toScreen(secondPoint), toScreen(secondPick.position), LineStyle::Stippled, kTieWidth,
+                       AnnotationColor::kLine);
+        drawLegsAndArc(canvas, toScreen(firstPoint), toScreen(corner), toScreen(secondPoint),
+                       buildAngleArcPoints(arc.start, corner, arc.end, axis, toScreen), style.lineWidth(), style);
     }
     const std::wstring text = formatAngleText(Math::angleBetween(firstLeg, secondLeg), style.showValue);
     return drawValueAndIcon(canvas.renderer, toScreen(arc.labelPoint), text, IconKind::FaceAngle, style);

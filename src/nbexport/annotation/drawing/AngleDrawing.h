@@ -17,9 +17,11 @@ struct AngleArc
 AngleArc<NBVector2f> computeAngleArc(const NBVector2f& first, const NBVector2f& vertex, const NBVector2f& second);
 
 /// Two legs between screen points, an arc, and a label that shows `radians`.
-AnnotationBoxes drawAngleAnnotation(const Canvas& canvas, const NBVector2f& first, const NBVector2f& vertex, const NBVector2f& second, double radians, const MeasurementRenderStyle& style);
+AnnotationBoxes drawAngleAnnotation(const Canvas& canvas, const NBVector2f& first, const NBVector2f& vertex,
+                                    const NBVector2f& second, double radians, const MeasurementRenderStyle& style);
 
 /// The angle between two surfaces picked in world coordinates, with its arc in perspective.
-AnnotationBoxes drawAdvancedAngle(const Canvas& canvas, const alCamera& camera, const AdvancedPick& first, const AdvancedPick& second, const MeasurementRenderStyle& style);
+AnnotationBoxes drawAdvancedAngle(const Canvas& canvas, const alCamera& camera, const AdvancedPick& first,
+                                  const AdvancedPick& second, const MeasurementRenderStyle& style);
 
 } // namespace Varnholt::Stratavox::Project

@@ -14,7 +14,8 @@ OverlayPass::~OverlayPass()
     m_renderer.setBlendState(m_renderer.getDefaultBlendState());
 }
 
-void drawScreenLine(const Canvas& canvas, const NBVector2f& from, const NBVector2f& to, LineStyle style, float width, const NBVector4f& color)
+void drawScreenLine(const Canvas& canvas, const NBVector2f& from, const NBVector2f& to, LineStyle style, float width,
+                    const NBVector4f& color)
 {
     const std::array points{toVertex(from), toVertex(to)};
     if (style == LineStyle::Solid)
@@ -23,14 +24,16 @@ void drawScreenLine(const Canvas& canvas, const NBVector2f& from, const NBVector
         canvas.lines().drawStippleLine(canvas.renderer, points, color, width);
 }
 
-void drawDot(const Canvas& canvas, const NBVector2f& center, float radius, int segmentCount, const NBVector4f& color, const NBVector4f& rimColor, float rimWidth)
+void drawDot(const Canvas& canvas, const NBVector2f& center, float radius, int segmentCount, const NBVector4f& color,
+             const NBVector4f& rimColor, float rimWidth)
 {
     constexpr NBVector3f kScreenNormal{0, 0, -1};
     canvas.renderer.fillCircle(kScreenNormal, toVertex(center), radius, color, segmentCount);
     canvas.lines().drawCircle(canvas.renderer, kScreenNormal, toVertex(center), radius, rimColor, rimWidth);
 }
 
-void drawHoverRing(const Canvas& canvas, const NBVector2f& center, bool hovered, const NBVector4f& color, const NBVector4f& rimColor)
+void drawHoverRing(const Canvas& canvas, const NBVector2f& center, bool hovered, const NBVector4f& color,
+                   const NBVector4f& rimColor)
 {
     constexpr int kSegments = 60;
     const float radius = hovered ? 5.0F : 4.0F;
@@ -38,7 +41,8 @@ void drawHoverRing(const Canvas& canvas, const NBVector2f& center, bool hovered,
     drawDot(canvas, center, radius, kSegments, color, hovered ? rimColor : color, rimWidth);
 }
 
-void drawCylinderOutline(const Canvas& canvas, const WorldToScreen& toScreen, const NBCircle& circle, float width, const NBVector4f& color)
+void drawCylinderOutline(const Canvas& canvas, const WorldToScreen& toScreen, const NBCircle& circle, float width,
+                         const NBVector4f& color)
 {
     constexpr int kPieces = 30;
     const std::vector<NBVector3d> offsets = Math::generateCircle(circle.getNormal(), circle.getRadius(), kPieces);

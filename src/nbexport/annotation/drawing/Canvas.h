@@ -52,12 +52,16 @@ constexpr NBVector3f toVertex(const NBVector2f& pixel)
 }
 
 /// Needs an open pass.
-void drawScreenLine(const Canvas& canvas, const NBVector2f& from, const NBVector2f& to, LineStyle style, float width, const NBVector4f& color);
+void drawScreenLine(const Canvas& canvas, const NBVector2f& from, const NBVector2f& to, LineStyle style, float width,
+                    const NBVector4f& color);
 /// A filled dot with a rim. Needs an open pass.
-void drawDot(const Canvas& canvas, const NBVector2f& center, float radius, int segmentCount, const NBVector4f& color, const NBVector4f& rimColor, float rimWidth);
+void drawDot(const Canvas& canvas, const NBVector2f& center, float radius, int segmentCount, const NBVector4f& color,
+             const NBVector4f& rimColor, float rimWidth);
 /// The handle of a point that can be grabbed; a hovered one is larger and rimmed in `rimColor`. Needs an open pass.
-void drawHoverRing(const Canvas& canvas, const NBVector2f& center, bool hovered, const NBVector4f& color, const NBVector4f& rimColor);
+void drawHoverRing(const Canvas& canvas, const NBVector2f& center, bool hovered, const NBVector4f& color,
+                   const NBVector4f& rimColor);
 /// A cylinder's cross-section, given in world coordinates.
-void drawCylinderOutline(const Canvas& canvas, const WorldToScreen& toScreen, const NBCircle& circle, float width, const NBVector4f& color);
+void drawCylinderOutline(const Canvas& canvas, const WorldToScreen& toScreen, const NBCircle& circle, float width,
+                         const NBVector4f& color);
 
 } // namespace Varnholt::Stratavox::Project

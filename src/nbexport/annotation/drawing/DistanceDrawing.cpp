@@ -45,13 +45,16 @@ void drawCoordinateLegs(const Canvas& canvas, const NBLineSegment3d& line, float
         return;
 
     const auto project = [&](const NBVector3d& global) { return toScreen(canvas.engine.globalToWorld(global)); };
-    const std::array corners{project(lower), project({upper.x, lower.y, lower.z}), project({upper.x, upper.y, lower.z}), project(upper)};
+    const std::array corners{project(lower), project({upper.x, lower.y, lower.z}), project({upper.x, upper.y, lower.z}),
+                             project(upper)};
     for (std::size_t axis = 0; axis < kPrefixes.size(); ++axis)
-        drawScreenLine(canvas, corners[axis], corners[axis + 1], LineStyle::Stippled, width, AnnotationColor::kAxes[axis]);
+        drawScreenLine(canvas, corners[axis], corners[axis + 1], LineStyle::Stippled, width,
+                       AnnotationColor::kAxes[axis]);
     for (std::size_t axis = 0; axis < kPrefixes.size(); ++axis) {
         const NBVector2f anchor = (corners[axis] + corners[axis + 1]) / 2;
         if (areLabelsApart(anchor, (corners.front() + corners.back()) / 2))
-            drawValueLabel(canvas.renderer, anchor, kPrefixes[axis] + formatLengthText(lengths[axis]), false, AnnotationColor::kAxes[axis]);
+            drawValueLabel(canvas.renderer, anchor, kPrefixes[axis] + formatLengthText(lengths[axis]), false,
+                           AnnotationColor::kAxes[axis]);
     }
 }
 
@@ -70,10 +73,12 @@ void drawFrameAxes(const Canvas& canvas, const SnapAxisStyle& style, const World
 
     const OverlayPass pass(canvas.renderer);
     for (std::size_t axis = 0; axis < axes.size(); ++axis)
-        drawScreenLine(canvas, origin, origin + axes[axis] / longest * kLongestPixels, LineStyle::Stippled, kWidth, style.axisColors[axis]);
+        drawScreenLine(canvas, origin, origin + axes[axis] / longest * kLongestPixels, LineStyle::Stippled, kWidth,
+                       style.axisColors[axis]);
 }
 
-void drawArrowhead(const Canvas& canvas, const NBVector2f& tip, const NBVector2f& otherEnd, const MeasurementRenderStyle& style)
+void drawArrowhead(const Canvas& canvas, const NBVector2f& tip, const NBVector2f& otherEnd,
+                   const MeasurementRenderStyle& style)
 {
     constexpr float kLength = 15;
     constexpr float kHalfWidth = 5;
@@ -84,7 +89,8 @@ void drawArrowhead(const Canvas& canvas, const NBVector2f& tip, const NBVector2f
     canvas.renderer.fillTriangle(corners, style.color);
     // Filled shapes have hard edges; a smooth outline hides them.
     if (canvas.lines().isAntiAliasing())
-        canvas.lines().drawLines(canvas.renderer, std::array{corners[0], corners[1], corners[2], corners[0]}, style.color, style.lineWidth());
+        canvas.lines().drawLines(canvas.renderer, std::array{corners[0], corners[1], corners[2], corners[0]},
+                                 style.color, style.lineWidth());
 }
 
 IconKind iconOf(const DistanceRenderStyle& style)
@@ -106,7 +112,8 @@ IconKind iconOf(const DistanceRenderStyle& style)
 
 } // namespace
 
-AnnotationBoxes drawDistanceAnnotation(const Canvas& canvas, const NBLineSegment3d& line, double metres, const WorldToScreen& toScreen, const DistanceRenderStyle& style)
+AnnotationBoxes drawDistanceAnnotation(const Canvas& canvas, const NBLineSegment3d& line, double metres,
+                                       const WorldToScreen& toScreen, const DistanceRenderStyle& style)
 {
     if (!toScreen) {
         std::cerr << "***WARNING: Calling annotation rendering without valid world->screen functor! ***\n";

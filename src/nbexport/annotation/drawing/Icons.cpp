@@ -30,12 +30,14 @@ alHardwareRenderer::Quad cornersOf(const NBVector2f& topLeft, const NBVector2f& 
 }
 
 /// The texture keeps its own size, in the middle of the background.
-void drawTexturedQuad(alHardwareRenderer& renderer, const alHardwareTexture& texture, const NBVector4f& background, const NBVector2f& position, const NBVector2f& size)
+void drawTexturedQuad(alHardwareRenderer& renderer, const alHardwareTexture& texture, const NBVector4f& background,
+                      const NBVector2f& position, const NBVector2f& size)
 {
     const OverlayPass pass(renderer);
     renderer.fillQuad(cornersOf(position, size), background);
     const NBVector2f textureSize(NBVector2T<int>(texture.getTextureWidth(), texture.getTextureHeight()));
-    renderer.fillTexturedQuad(cornersOf(position + (size - textureSize) / 2, textureSize), {{{0, 1}, {0, 0}, {1, 0}, {1, 1}}}, texture, L"Flat Texture Shader");
+    renderer.fillTexturedQuad(cornersOf(position + (size - textureSize) / 2, textureSize),
+                              {{{0, 1}, {0, 0}, {1, 0}, {1, 1}}}, texture, L"Flat Texture Shader");
 }
 
 } // namespace

@@ -13,7 +13,8 @@ NBVector3d unitVectorOf(const SphericalDirection& direction)
 
 } // namespace
 
-NBVector2f projectSphericalToScreen(const alCamera& camera, const SphericalProjection& projection, const NBVector3d& point)
+NBVector2f projectSphericalToScreen(const alCamera& camera, const SphericalProjection& projection,
+                                    const NBVector3d& point)
 {
     constexpr double kPanoramaRadius = 10.0;
     return camera.projectCamera(unitVectorOf(projection(point)) * kPanoramaRadius, true);

@@ -24,7 +24,8 @@ struct SphericalDirection
 using SphericalProjection = std::function<SphericalDirection(const NBVector3d&)>;
 
 /// `camera` stands at the origin, inside the panorama.
-NBVector2f projectSphericalToScreen(const alCamera& camera, const SphericalProjection& projection, const NBVector3d& point);
+NBVector2f projectSphericalToScreen(const alCamera& camera, const SphericalProjection& projection,
+                                    const NBVector3d& point);
 /// A direction at right angles to the line of sight counts as behind.
 bool isBehindCamera(const alCamera& camera, const SphericalDirection& direction);
 

@@ -48,13 +48,15 @@ int wholePixels(float coordinate)
     return static_cast<int>(std::fmin(std::fmax(coordinate, -kFarOutside), kFarOutside));
 }
 
-void drawTextLine(alHardwareRenderer& renderer, const NBVector2f& bottomLeft, const std::wstring& text, const NBVector4f& color)
+void drawTextLine(alHardwareRenderer& renderer, const NBVector2f& bottomLeft, const std::wstring& text,
+                  const NBVector4f& color)
 {
     renderer.drawText(wholePixels(bottomLeft.x), wholePixels(bottomLeft.y), text, color);
 }
 
 /// `bottomLeft` is that of the first line.
-void drawTextLines(alHardwareRenderer& renderer, NBVector2f bottomLeft, float pitch, const TextBlock& block, const NBVector4f& color)
+void drawTextLines(alHardwareRenderer& renderer, NBVector2f bottomLeft, float pitch, const TextBlock& block,
+                   const NBVector4f& color)
 {
     for (const std::wstring& line : block.lines) {
         drawTextLine(renderer, bottomLeft, line, color);
@@ -62,10 +64,13 @@ void drawTextLines(alHardwareRenderer& renderer, NBVector2f bottomLeft, float pi
     }
 }
 
-NBBox2D fillBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const NBVector2f& size, const NBVector4f& color)
+NBBox2D fillBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const NBVector2f& size,
+                const NBVector4f& color)
 {
     const NBVector2f bottomRight = topLeft + size;
-    renderer.fillQuad({{toVertex(topLeft), {topLeft.x, bottomRight.y, 0}, toVertex(bottomRight), {bottomRight.x, topLeft.y, 0}}}, color);
+    renderer.fillQuad(
+        {{toVertex(topLeft), {topLeft.x, bottomRight.y, 0}, toVertex(bottomRight), {bottomRight.x, topLeft.y, 0}}},
+        color);
     return {NBVector2d(topLeft), NBVector2d(bottomRight)};
 }
 
@@ -76,7 +81,8 @@ NBBox2D rounded(const NBBox2D& box)
 }
 
 /// `boxTopLeft` is that of a label with one line.
-AnnotationBoxes withIcon(alHardwareRenderer& renderer, const NBBox2D& label, const NBVector2f& boxTopLeft, IconKind icon, const MeasurementRenderStyle& style)
+AnnotationBoxes withIcon(alHardwareRenderer& renderer, const NBBox2D& label, const NBVector2f& boxTopLeft,
+                         IconKind icon, const MeasurementRenderStyle& style)
 {
     AnnotationBoxes boxes{label, {}};
     if (style.showIcon) {
@@ -93,35 +99,43 @@ NBVector2f valueLabelTopLeft(const NBVector2f& anchor, float textWidth)
 
 } // namespace
 
-NBBox2D drawValueLabel(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text, bool highlighted, const NBVector4f& textColor)
+NBBox2D drawValueLabel(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text,
+                       bool highlighted, const NBVector4f& textColor)
 {
     const NBVector2f size = measure(renderer, text);
-    const NBBox2D box = fillBox(renderer, valueLabelTopLeft(anchor, size.x), {size.x + 2 * kSideMargin, kLabelHeight}, AnnotationColor::background(highlighted));
+    const NBBox2D box = fillBox(renderer, valueLabelTopLeft(anchor, size.x), {size.x + 2 * kSideMargin, kLabelHeight},
+                                AnnotationColor::background(highlighted));
     drawTextLine(renderer, anchor - NBVector2f(size.x, kLabelHeight - size.y) / 2, text, textColor);
     return rounded(box);
 }
 
-NBBox2D drawTextBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& text, const NBVector4f& textColor, const NBVector4f& background)
+NBBox2D drawTextBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& text,
+                    const NBVector4f& textColor, const NBVector4f& background)
 {
     const TextBlock block = layOut(renderer, text);
     const float growth = (block.lineCount() - 1) * block.lineHeight;
     const NBVector2f corner = topLeft - NBVector2f(0, growth);
     const NBBox2D box = fillBox(renderer, corner, {block.width + 2 * kSideMargin, kLabelHeight + growth}, background);
-    drawTextLines(renderer, corner + NBVector2f(kSideMargin, (kLabelHeight + block.lineHeight) / 2), block.lineHeight, block, textColor);
+    drawTextLines(renderer, corner + NBVector2f(kSideMargin, (kLabelHeight + block.lineHeight) / 2), block.lineHeight,
+                  block, textColor);
     return rounded(box);
 }
 
-NBBox2D drawTitleBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title, const NBVector4f& textColor, const NBVector4f& background)
+NBBox2D drawTitleBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title,
+                     const NBVector4f& textColor, const NBVector4f& background)
 {
     constexpr float kRowHeight = 30;
     constexpr float kIndent = 40;
     const TextBlock block = layOut(renderer, title);
-    const NBBox2D box = fillBox(renderer, topLeft, {kIndent + block.width + kSideMargin, kRowHeight * block.lineCount()}, background);
-    drawTextLines(renderer, topLeft + NBVector2f(kIndent, (kRowHeight + block.lineHeight) / 2), kRowHeight, block, textColor);
+    const NBBox2D box =
+        fillBox(renderer, topLeft, {kIndent + block.width + kSideMargin, kRowHeight * block.lineCount()}, background);
+    drawTextLines(renderer, topLeft + NBVector2f(kIndent, (kRowHeight + block.lineHeight) / 2), kRowHeight, block,
+                  textColor);
     return box;
 }
 
-AnnotationBoxes drawValueAndIcon(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text, IconKind icon, const MeasurementRenderStyle& style)
+AnnotationBoxes drawValueAndIcon(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text,
+                                 IconKind icon, const MeasurementRenderStyle& style)
 {
     NBBox2D label;
     if (style.showLabel) {
@@ -137,7 +151,8 @@ bool areLabelsApart(const NBVector2f& anchor, const NBVector2f& otherAnchor)
     return std::abs(anchor.x - otherAnchor.x) > kClearance.x || std::abs(anchor.y - otherAnchor.y) > kClearance.y;
 }
 
-AnnotationBoxes drawLabelAnnotation(const Canvas& canvas, const NBVector2f& anchor, const std::wstring& text, IconKind icon, const MeasurementRenderStyle& style)
+AnnotationBoxes drawLabelAnnotation(const Canvas& canvas, const NBVector2f& anchor, const std::wstring& text,
+                                    IconKind icon, const MeasurementRenderStyle& style)
 {
     constexpr float kDotRadius = 4;
     constexpr int kDotSegments = 32;
@@ -149,8 +164,10 @@ AnnotationBoxes drawLabelAnnotation(const Canvas& canvas, const NBVector2f& anch
 
     const OverlayPass pass(canvas.renderer);
     drawDot(canvas, anchor, kDotRadius, kDotSegments, dotColor, dotColor, kRimWidth);
-    drawScreenLine(canvas, anchor + kLeader.normalized() * kDotRadius, anchor + kLeader, LineStyle::Solid, kLeaderWidth, AnnotationColor::background(marked));
-    const NBBox2D label = drawTextBox(canvas.renderer, topLeft, text, AnnotationColor::kText, AnnotationColor::background(style.labelHighlighted));
+    drawScreenLine(canvas, anchor + kLeader.normalized() * kDotRadius, anchor + kLeader, LineStyle::Solid, kLeaderWidth,
+                   AnnotationColor::background(marked));
+    const NBBox2D label = drawTextBox(canvas.renderer, topLeft, text, AnnotationColor::kText,
+                                      AnnotationColor::background(style.labelHighlighted));
     return withIcon(canvas.renderer, label, topLeft, icon, style);
 }
 

@@ -10,14 +10,18 @@ namespace Varnholt::Stratavox::Project {
 // The first three need an open pass, and return the rectangle that they filled.
 
 /// One line in a box that is centred on `anchor` and stands on it.
-NBBox2D drawValueLabel(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text, bool highlighted, const NBVector4f& textColor);
+NBBox2D drawValueLabel(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text,
+                       bool highlighted, const NBVector4f& textColor);
 /// `topLeft` is that of a box with one line; more lines make it grow upwards.
-NBBox2D drawTextBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& text, const NBVector4f& textColor, const NBVector4f& background);
+NBBox2D drawTextBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& text,
+                    const NBVector4f& textColor, const NBVector4f& background);
 /// The roomier box of a pick, which grows downwards.
-NBBox2D drawTitleBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title, const NBVector4f& textColor, const NBVector4f& background);
+NBBox2D drawTitleBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title,
+                     const NBVector4f& textColor, const NBVector4f& background);
 
 /// The value label of a measurement and the icon to its left, as far as `style` shows them.
-AnnotationBoxes drawValueAndIcon(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text, IconKind icon, const MeasurementRenderStyle& style);
+AnnotationBoxes drawValueAndIcon(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text,
+                                 IconKind icon, const MeasurementRenderStyle& style);
 /// Whether value labels at these anchors leave each other readable.
 bool areLabelsApart(const NBVector2f& anchor, const NBVector2f& otherAnchor);
 
@@ -25,6 +29,7 @@ bool areLabelsApart(const NBVector2f& anchor, const NBVector2f& otherAnchor);
 inline constexpr NBVector2f kLeader{25, -25};
 
 /// A dot at `anchor`, a leader and a text box. Of `style` it follows what concerns the icon and the highlight.
-AnnotationBoxes drawLabelAnnotation(const Canvas& canvas, const NBVector2f& anchor, const std::wstring& text, IconKind icon, const MeasurementRenderStyle& style);
+AnnotationBoxes drawLabelAnnotation(const Canvas& canvas, const NBVector2f& anchor, const std::wstring& text,
+                                    IconKind icon, const MeasurementRenderStyle& style);
 
 } // namespace Varnholt::Stratavox::Project

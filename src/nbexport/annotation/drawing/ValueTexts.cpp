@@ -14,7 +14,8 @@ std::wstring formatLengthText(double metres)
     switch (const NBUnitType unit = NBUnitService::getUnitType()) {
     case NBUnitType::FeetAndFractionalInches:
     case NBUnitType::FeetAndDecimalInches:
-        return NBUnitService::getDisplayStringInFeetAndInch(metres, precision, unit == NBUnitType::FeetAndFractionalInches);
+        return NBUnitService::getDisplayStringInFeetAndInch(metres, precision,
+                                                            unit == NBUnitType::FeetAndFractionalInches);
     case NBUnitType::FractionalInches:
     case NBUnitType::DecimalInches:
         return NBUnitService::getDisplayStringInFractionalInch(metres, precision, unit == NBUnitType::FractionalInches);

@@ -87,7 +87,8 @@ bool AdvancedMeasurement::render(const alCamera& camera, alHardwareRenderer* ren
 
 AnnotationBoxes AdvancedMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
 {
-    AnnotationBoxes boxes = drawAdvancedAngle(canvas, camera, {toProjectCoordinates(pick1), normal1}, {toProjectCoordinates(pick2), normal2}, getRenderStyle());
+    AnnotationBoxes boxes = drawAdvancedAngle(canvas, camera, {toProjectCoordinates(pick1), normal1},
+                                              {toProjectCoordinates(pick2), normal2}, getRenderStyle());
     if (boxes.icon.isEmpty())
         boxes.icon = getIconBox();
     if (isActive())

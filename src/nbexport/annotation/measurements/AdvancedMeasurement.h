@@ -14,7 +14,9 @@ public:
     /// The show style in which `render` draws nothing, and replaces the title by the distance instead.
     static constexpr std::int32_t kDistanceInTitle = 0;
 
-    explicit AdvancedMeasurement(const NBEngineState* engineState) : CornerMeasurement(engineState, L"Advanced", L"AdvancedMeasurement") {}
+    explicit AdvancedMeasurement(const NBEngineState* engineState)
+        : CornerMeasurement(engineState, L"Advanced", L"AdvancedMeasurement")
+    {}
 
     void load(const AdvancedRecord& record);
     void onSave(CnbpMeasurements* measurements) const override;

@@ -7,7 +7,8 @@
 
 namespace Varnholt::Stratavox::Project {
 
-CornerMeasurement::CornerMeasurement(const NBEngineState* engineState, const std::wstring& name, const std::wstring& className)
+CornerMeasurement::CornerMeasurement(const NBEngineState* engineState, const std::wstring& name,
+                                     const std::wstring& className)
     : alMeasurement(engineState, name)
 {
     setNodeClassName(className);
@@ -47,7 +48,8 @@ bool CornerMeasurement::hitTest(float x, float y, const alCamera* camera)
 
     const WorldToScreen toScreen = getCameraToScreen(*activeCamera);
     const auto [first, vertex, second] = getCorner();
-    return hoverHandleAt({x, y}, projectHandles(toScreen)) || hitTestLines({x, y}, std::array{toScreen(first), toScreen(vertex), toScreen(second)});
+    return hoverHandleAt({x, y}, projectHandles(toScreen)) ||
+           hitTestLines({x, y}, std::array{toScreen(first), toScreen(vertex), toScreen(second)});
 }
 
 void AngleMeasurement::load(const AngleRecord& record)
@@ -86,7 +88,8 @@ void AngleMeasurement::updateBoundingBox()
 AnnotationBoxes AngleMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
 {
     const std::vector<NBVector2f> picks = projectHandles(getCameraToScreen(camera));
-    const AnnotationBoxes boxes = drawAngleAnnotation(canvas, picks[0], picks[1], picks[2], getAngle(), getRenderStyle());
+    const AnnotationBoxes boxes =
+        drawAngleAnnotation(canvas, picks[0], picks[1], picks[2], getAngle(), getRenderStyle());
     if (isActive())
         drawHoverRings(canvas, picks);
     return boxes;

@@ -36,7 +36,9 @@ private:
 class AngleMeasurement : public CornerMeasurement
 {
 public:
-    explicit AngleMeasurement(const NBEngineState* engineState) : CornerMeasurement(engineState, L"Angle", L"AngleMeasurement") {}
+    explicit AngleMeasurement(const NBEngineState* engineState)
+        : CornerMeasurement(engineState, L"Angle", L"AngleMeasurement")
+    {}
 
     void load(const AngleRecord& record);
     void onSave(CnbpMeasurements* measurements) const override;

@@ -38,7 +38,8 @@ bool NBLabelBase::isInView(const alCamera& camera) const
 AnnotationBoxes NBLabelBase::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
 {
     const std::vector<NBVector2f> anchor = projectHandles(getWorldToScreen(camera));
-    const AnnotationBoxes boxes = drawLabelAnnotation(canvas, anchor.front(), getLabelText(), getIconKind(), getRenderStyle());
+    const AnnotationBoxes boxes =
+        drawLabelAnnotation(canvas, anchor.front(), getLabelText(), getIconKind(), getRenderStyle());
     if (isActive())
         drawHoverRings(canvas, anchor);
     return boxes;

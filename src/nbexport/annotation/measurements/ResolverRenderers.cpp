@@ -36,7 +36,9 @@ std::vector<NBVector3d> MeasurementSimpleResolverRenderer::getCorners(const alDi
     return {start, end};
 }
 
-AnnotationBoxes MeasurementSimpleResolverRenderer::render(const alDistanceMeasurement& measurement, const Canvas& canvas, const WorldToScreen& toScreen, bool hover) const
+AnnotationBoxes MeasurementSimpleResolverRenderer::render(const alDistanceMeasurement& measurement,
+                                                          const Canvas& canvas, const WorldToScreen& toScreen,
+                                                          bool hover) const
 {
     DistanceRenderStyle style = dimensionStyle(measurement);
     style.showCoordinateLegs = measurement.isActive() || hover;
@@ -44,7 +46,8 @@ AnnotationBoxes MeasurementSimpleResolverRenderer::render(const alDistanceMeasur
     return drawDistanceAnnotation(canvas, measurement.getEnds(), measurement.measuredDistance(), toScreen, style);
 }
 
-std::unique_ptr<MeasurementSnapResolverRenderer> MeasurementSnapResolverRenderer::create(const SnapFrame& frame, SnapMode mode, SnapAxis axis)
+std::unique_ptr<MeasurementSnapResolverRenderer> MeasurementSnapResolverRenderer::create(const SnapFrame& frame,
+                                                                                         SnapMode mode, SnapAxis axis)
 {
     if (axis < SnapAxis::X || axis > SnapAxis::Z)
         return nullptr;
@@ -63,7 +66,8 @@ std::unique_ptr<MeasurementSnapResolverRenderer> MeasurementSnapResolverRenderer
     return nullptr;
 }
 
-MeasurementSnapResolverRenderer::MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis, std::unique_ptr<EndpointSnapResolver> resolver)
+MeasurementSnapResolverRenderer::MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis,
+                                                                 std::unique_ptr<EndpointSnapResolver> resolver)
     : m_frame(frame.clone()), m_axis(axis), m_resolver(std::move(resolver))
 {}
 
@@ -73,17 +77,21 @@ std::vector<NBVector3d> MeasurementSnapResolverRenderer::getCorners(const alDist
     return {start, measurement.toProjectCoordinates(m_resolver->getReferencePoint()), end};
 }
 
-AnnotationBoxes MeasurementSnapResolverRenderer::render(const alDistanceMeasurement& measurement, const Canvas& canvas, const WorldToScreen& toScreen, bool hover) const
+AnnotationBoxes MeasurementSnapResolverRenderer::render(const alDistanceMeasurement& measurement, const Canvas& canvas,
+                                                        const WorldToScreen& toScreen, bool hover) const
 {
     const std::vector<NBVector3d> corners = getCorners(measurement);
     const NBLineSegment3d line{corners[0], corners[1]};
     const NBLineSegment3d leg{corners[1], corners[2]};
     const bool detailed = measurement.isActive() || hover;
     drawDistanceAnnotation(canvas, leg, leg.start.distanceTo(leg.end), toScreen, dashedLegStyle(measurement, detailed));
-    return drawDistanceAnnotation(canvas, line, measurement.measuredDistance(), toScreen, buildSnapRenderStyle(measurement, line, detailed));
+    return drawDistanceAnnotation(canvas, line, measurement.measuredDistance(), toScreen,
+                                  buildSnapRenderStyle(measurement, line, detailed));
 }
 
-DistanceRenderStyle MeasurementSnapResolverRenderer::buildSnapRenderStyle(const alDistanceMeasurement& measurement, const NBLineSegment3d& line, bool detailed) const
+DistanceRenderStyle MeasurementSnapResolverRenderer::buildSnapRenderStyle(const alDistanceMeasurement& measurement,
+                                                                          const NBLineSegment3d& line,
+                                                                          bool detailed) const
 {
     const bool fixed = dynamic_cast<const SnapFrameFixed*>(m_frame.get()) != nullptr;
     DistanceRenderStyle style = dimensionStyle(measurement);
@@ -105,11 +113,18 @@ bool MeasurementSnapResolverRenderer::isAlignedWithSnapAxis(const NBLineSegment3
     return Math::areParallel((line.start - line.end).normalized(), m_frame->getAxis(m_axis), kTolerance);
 }
 
-void drawCylinderEndpointMarker(const Canvas& canvas, const WorldToScreen& toScreen, const Annotation::NBEndpoint& endpoint)
+void drawCylinderEndpointMarker(const Canvas& canvas, const alCamera& camera, const alMeasurement& measurement,
+                                const Annotation::NBEndpoint& endpoint)
 {
     constexpr float kWidth = 2;
-    if (const auto* onCylinder = dynamic_cast<const Annotation::NBCylinderEndpoint*>(&endpoint))
-        drawCylinderOutline(canvas, toScreen, onCylinder->cylinder.getCircle(), kWidth, AnnotationColor::kCylinder);
+    const auto* onCylinder = dynamic_cast<const Annotation::NBCylinderEndpoint*>(&endpoint);
+    if (onCylinder == nullptr)
+        return;
+    const WorldToScreen toScreen = measurement.getWorldToScreen(camera);
+    const auto storedToScreen = [&](const NBVector3d& point) {
+        return toScreen(measurement.toProjectCoordinates(point));
+    };
+    drawCylinderOutline(canvas, storedToScreen, onCylinder->cylinder.getCircle(), kWidth, AnnotationColor::kCylinder);
 }
 
 } // namespace Varnholt::Stratavox::Project

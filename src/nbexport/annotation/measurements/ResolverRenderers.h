@@ -9,6 +9,7 @@
 namespace Varnholt::Stratavox::Project {
 
 class alDistanceMeasurement;
+class alMeasurement;
 
 /// Owns the resolver of a distance and knows how to show what that resolver measures. The measurement handed to it
 /// has both endpoints.
@@ -17,7 +18,8 @@ class MeasurementResolverRenderer
 public:
     virtual ~MeasurementResolverRenderer() = default;
 
-    virtual AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas, const WorldToScreen& toScreen, bool hover) const = 0;
+    virtual AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
+                                   const WorldToScreen& toScreen, bool hover) const = 0;
     /// The corners of the lines that `render` draws and that can be hit, in project coordinates.
     virtual std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const = 0;
     virtual EndpointResolver& getResolver() = 0;
@@ -27,7 +29,8 @@ public:
 class MeasurementSimpleResolverRenderer : public MeasurementResolverRenderer
 {
 public:
-    AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas, const WorldToScreen& toScreen, bool hover) const override;
+    AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
+                           const WorldToScreen& toScreen, bool hover) const override;
     std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
     EndpointResolver& getResolver() override { return m_resolver; }
 
@@ -41,15 +44,19 @@ class MeasurementSnapResolverRenderer : public MeasurementResolverRenderer
 public:
     /// Null for a mode or an axis that does not exist. The renderer has its own copy of the frame, so the
     /// measurement's may be replaced at any time.
-    static std::unique_ptr<MeasurementSnapResolverRenderer> create(const SnapFrame& frame, SnapMode mode, SnapAxis axis);
-    MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis, std::unique_ptr<EndpointSnapResolver> resolver);
+    static std::unique_ptr<MeasurementSnapResolverRenderer> create(const SnapFrame& frame, SnapMode mode,
+                                                                   SnapAxis axis);
+    MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis,
+                                    std::unique_ptr<EndpointSnapResolver> resolver);
 
-    AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas, const WorldToScreen& toScreen, bool hover) const override;
+    AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
+                           const WorldToScreen& toScreen, bool hover) const override;
     std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
     EndpointSnapResolver& getResolver() override { return *m_resolver; }
 
 private:
-    DistanceRenderStyle buildSnapRenderStyle(const alDistanceMeasurement& measurement, const NBLineSegment3d& line, bool detailed) const;
+    DistanceRenderStyle buildSnapRenderStyle(const alDistanceMeasurement& measurement, const NBLineSegment3d& line,
+                                             bool detailed) const;
     bool isAlignedWithSnapAxis(const NBLineSegment3d& line) const;
 
     std::unique_ptr<SnapFrame> m_frame;
@@ -58,6 +65,7 @@ private:
 };
 
 /// The circle of a cylinder endpoint; nothing for any other.
-void drawCylinderEndpointMarker(const Canvas& canvas, const WorldToScreen& toScreen, const Annotation::NBEndpoint& endpoint);
+void drawCylinderEndpointMarker(const Canvas& canvas, const alCamera& camera, const alMeasurement& measurement,
+                                const Annotation::NBEndpoint& endpoint);
 
 } // namespace Varnholt::Stratavox::Project

@@ -8,7 +8,8 @@
 
 namespace Varnholt::Stratavox::Project {
 
-SinglePointMeasurement::SinglePointMeasurement(const NBEngineState* engineState) : alMeasurement(engineState, L"SinglePoint")
+SinglePointMeasurement::SinglePointMeasurement(const NBEngineState* engineState)
+    : alMeasurement(engineState, L"SinglePoint")
 {
     setNodeClassName(L"SinglePointMeasurement");
     setNodeName(displayName);
@@ -78,10 +79,10 @@ bool SinglePointMeasurement::render(const alCamera& camera, alHardwareRenderer* 
 
 AnnotationBoxes SinglePointMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
 {
-    const WorldToScreen toScreen = getWorldToScreen(camera);
-    drawCylinderEndpointMarker(canvas, toScreen, *endpoint);
-    const std::vector<NBVector2f> anchor = projectHandles(toScreen);
-    const AnnotationBoxes boxes = drawLabelAnnotation(canvas, anchor.front(), getValueText(), IconKind::Distance, getRenderStyle());
+    drawCylinderEndpointMarker(canvas, camera, *this, *endpoint);
+    const std::vector<NBVector2f> anchor = projectHandles(getWorldToScreen(camera));
+    const AnnotationBoxes boxes =
+        drawLabelAnnotation(canvas, anchor.front(), getValueText(), IconKind::Distance, getRenderStyle());
     if (isHovered())
         drawHoverRings(canvas, anchor);
     return boxes;
@@ -90,7 +91,9 @@ AnnotationBoxes SinglePointMeasurement::draw(const Canvas& canvas, const alCamer
 bool SinglePointMeasurement::hitTest(float x, float y, const alCamera* camera)
 {
     setHoveredIndex(kNoPart);
-    const bool hit = endpoint && canBeHit() && (alMeasurement::hitTest(x, y, camera) || (camera != nullptr && hoverHandleAt({x, y}, projectHandles(getWorldToScreen(*camera)))));
+    const bool hit = endpoint && canBeHit() &&
+                     (alMeasurement::hitTest(x, y, camera) ||
+                      (camera != nullptr && hoverHandleAt({x, y}, projectHandles(getWorldToScreen(*camera)))));
     setHovered(hit);
     return hit;
 }

@@ -142,8 +142,8 @@ bool alDistanceMeasurement::render(const alCamera& camera, alHardwareRenderer* r
 AnnotationBoxes alDistanceMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool hover) const
 {
     const WorldToScreen toScreen = getWorldToScreen(camera);
-    drawCylinderEndpointMarker(canvas, toScreen, *firstEndpoint);
-    drawCylinderEndpointMarker(canvas, toScreen, *secondEndpoint);
+    drawCylinderEndpointMarker(canvas, camera, *this, *firstEndpoint);
+    drawCylinderEndpointMarker(canvas, camera, *this, *secondEndpoint);
     const AnnotationBoxes boxes = m_resolverRenderer->render(*this, canvas, toScreen, hover);
     if (isActive())
         drawHoverRings(canvas, projectHandles(toScreen));

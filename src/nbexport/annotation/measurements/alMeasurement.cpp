@@ -9,7 +9,10 @@
 namespace Varnholt::Stratavox::Project {
 
 alMeasurement::alMeasurement(const NBEngineState* engineState, std::wstring name, const std::wstring& description)
-    : precision(NBUnitService::getUnitPrecision()), units(static_cast<std::int32_t>(NBUnitService::getUnitType())), displayName(std::move(name)), m_engineState(engineState)
+    : precision(NBUnitService::getUnitPrecision()),
+      units(static_cast<std::int32_t>(NBUnitService::getUnitType())),
+      displayName(std::move(name)),
+      m_engineState(engineState)
 {
     if (precision == NBUnitService::kNoPrecision)
         precision = NBUnitService::getDecimals(precision);
@@ -57,7 +60,8 @@ NBVector3d alMeasurement::toProjectCoordinates(const NBVector3d& point) const
 {
     NBVector3d result = point;
     const NBSpatialReference* reprojection = m_engineState->getGeoTransformation();
-    if (reprojection != nullptr && !equalsIgnoreCase(getCoordinateSystem(), m_engineState->getProjectCurrentCoordinateSystem()))
+    if (reprojection != nullptr &&
+        !equalsIgnoreCase(getCoordinateSystem(), m_engineState->getProjectCurrentCoordinateSystem()))
         reprojection->transform(result, true);
     return result;
 }
@@ -151,7 +155,8 @@ bool alMeasurement::hitTestScreenBox(float x, float y) const
 
 bool alMeasurement::hoverHandleAt(const NBVector2f& cursor, std::span<const NBVector2f> handles)
 {
-    const auto found = std::find_if(handles.begin(), handles.end(), [&](const NBVector2f& handle) { return handle.equals(cursor, kHitTolerance); });
+    const auto found = std::find_if(handles.begin(), handles.end(),
+                                    [&](const NBVector2f& handle) { return handle.equals(cursor, kHitTolerance); });
     m_hoveredIndex = found != handles.end() ? static_cast<int>(found - handles.begin()) : kNoPart;
     return isPartHovered();
 }

@@ -1,3 +1,5 @@
+// The texts of NBUnitService.
+
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/foundation/units/NBUnitService.h>
 
