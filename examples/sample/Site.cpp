@@ -1,5 +1,6 @@
 #include <sample/Site.h>
 
+#include <sample/Annotations.h>
 #include <sample/Hall.h>
 #include <sample/Survey.h>
 
@@ -93,6 +94,7 @@ bool writeProject(const std::wstring& folder)
     for (const Region& region : kRegions)
         addRegion(layers, region);
     addView(*root.addViewStates());
+    addAnnotations(*root.addMeasurements());
     return Import::writeProjectArchive(root, projectPath(folder));
 }
 
