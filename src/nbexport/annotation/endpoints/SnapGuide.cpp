@@ -49,13 +49,13 @@ NBLineSegment3d SnapGuide::snapCircles(const NBCircle& first, const NBCircle& se
     const NBVector3d guess = second.closestPointOnCircle(first.getCenter());
     NBLineSegment3d gap{turnedAway(second, guess), guess};
     bool startsOnFirst = false;
-    for (int pass = 0; pass < kMostPasses; ++pass) {
+    // One point can be at rest while the other still has a way to go, so each circle must have had a quiet turn.
+    int quietPasses = 0;
+    for (int pass = 0; pass < kMostPasses && quietPasses < 2; ++pass) {
         const double previous = gap.lengthSquared();
         startsOnFirst = pass % 2 == 1;
         gap = {(startsOnFirst ? first : second).closestPointOnCircle(foot(gap.end, gap.start)), gap.start};
-        // After the opening pass both ends still lie on the second circle, however little has changed.
-        if (pass > 0 && std::abs(previous - gap.lengthSquared()) < tolerance())
-            break;
+        quietPasses = std::abs(previous - gap.lengthSquared()) < tolerance() ? quietPasses + 1 : 0;
     }
     return startsOnFirst ? gap : NBLineSegment3d{gap.end, gap.start};
 }
