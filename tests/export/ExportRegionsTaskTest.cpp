@@ -117,7 +117,9 @@ TEST_F(ExportRegions, AnotherFormatWritesNothingWhateverTheRegionIsCalled)
 
 TEST_F(ExportRegions, AJobThatNeverRanChangesNoVisibility)
 {
-    ExportRegionsTask({addRegion(L"West", 0, 4)}, &project, ExportFileFormat::Nbs, output.path());
+    {
+        const ExportRegionsTask job({addRegion(L"West", 0, 4)}, &project, ExportFileFormat::Nbs, output.path());
+    }
     EXPECT_THAT(visibility(), ElementsAre(true, true));
 }
 
@@ -151,9 +153,10 @@ TEST_F(ExportRegions, ACancelEndsAsCancelledWhetherOrNotTheRunningRegionIsFinish
     const std::vector<int> ids{addRegion(L"West", 0, 4), addRegion(L"East", 5, 9), addRegion(L"Last", 9, 9)};
     for (const ExportFileFormat format : {ExportFileFormat::Pts, ExportFileFormat::Nbs}) {
         ExportRegionsTask job(ids, &project, format, output.path());
-        // The unifier is too quick to be caught from outside, but it asks for the memory figures.
+        // The unifier may outrun the cancel below. It is held up in the second region until that has come.
         const Memory::ScopedStats stats([&] {
-            job.cancel();
+            while (job.getCurrentlyProcessingRegionNumber() > 1 && !job.isCancelled())
+                std::this_thread::yield();
             return NBMemoryStats{8ULL << 30U, 16ULL << 30U};
         });
         auto running = std::async(std::launch::async, [&] { job.start(); });
@@ -163,7 +166,7 @@ TEST_F(ExportRegions, ACancelEndsAsCancelledWhetherOrNotTheRunningRegionIsFinish
         running.get();
 
         EXPECT_EQ(job.getReturnCode(), NBCode::Cancelled);
-        EXPECT_THAT(output.entries(), testing::IsSubsetOf({L"West.nbs"}));
+        EXPECT_THAT(output.entries(), testing::IsSubsetOf({L"West.nbs", L"West.pts", L"East.nbs"}));
         EXPECT_THAT(visibility(), testing::Each(true));
     }
 }

@@ -51,7 +51,7 @@ TEST(ParallelMergeSort, RotatesBlocksOfAnyLengths)
             std::vector<int> values(length);
             std::iota(values.begin(), values.end(), 0);
             std::vector<int> expected = values;
-            std::ranges::rotate(expected, expected.begin() + leftLength);
+            std::rotate(expected.begin(), expected.begin() + leftLength, expected.end());
 
             rotateAdjacent(values.data(), 0, leftLength - 1, length - 1);
             EXPECT_EQ(values, expected);
