@@ -55,7 +55,6 @@ public:
     bool hasTimeStamp() const;
     bool hasSegmentInfo() const { return m_header.description.segmentCount != 0; }
     bool isLidarData() const { return m_record.isLidarData; }
-    bool isRegistered() const { return m_record.registered; }
     /// Whether the scanner's row-and-column grid is known.
     bool isStructuredScan() const { return m_record.rangeImageWidth != 0 && m_record.rangeImageHeight != 0; }
 
