@@ -57,10 +57,10 @@ void addAngles(const NBEngineState& engine, CnbpMeasurements& measurements)
     aisle.onSave(&measurements);
 
     AdvancedMeasurement wall(&engine);
-    wall.pick1 = kHallOrigin + NBVector3d(30, 14.5, 6);
-    wall.normal1 = {-1, 0, 0};
-    wall.pick2 = kHallOrigin + NBVector3d(25, 18, 5);
-    wall.normal2 = {0, -1, 0};
+    wall.pick1 = kHallOrigin + NBVector3d(24, 18, 4.5);
+    wall.normal1 = {0, -1, 0};
+    wall.pick2 = kHallOrigin + NBVector3d(21.5, 13.8, 0);
+    wall.normal2 = {0, 0, 1};
     wall.showStyle = 1;
     wall.onSave(&measurements);
 }
@@ -68,7 +68,7 @@ void addAngles(const NBEngineState& engine, CnbpMeasurements& measurements)
 void addLabels(const NBEngineState& engine, CnbpMeasurements& measurements)
 {
     SinglePointMeasurement pillar(&engine);
-    pillar.endpoint = pillarAt({22, 4, 3.8}, CylinderSnapMode::Center);
+    pillar.endpoint = pillarAt({22, 12, 0.5}, CylinderSnapMode::Center);
     pillar.onSave(&measurements);
 
     NBNote note(&engine);

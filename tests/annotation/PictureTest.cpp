@@ -1,4 +1,3 @@
-#include <nbexport/projectfile/elements/ElementValues.h>
 #include <sample/Annotations.h>
 #include <sample/Hall.h>
 #include <support/RecordingRenderer.h>
@@ -9,6 +8,7 @@
 #include <nbexport/annotation/measurements/alDistanceMeasurement.h>
 #include <nbexport/engine/assembly/ProjectAssembly.h>
 #include <nbexport/project/NBProjectData.h>
+#include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/RootElements.h>
 
 #include <gmock/gmock.h>
@@ -105,9 +105,9 @@ TEST_F(PictureTest, SelectedMeasurementsShowTheirIconsAndDetails)
 {
     auto diagonal = std::make_unique<alDistanceMeasurement>(&project);
     diagonal->firstEndpoint =
-        std::make_shared<Annotation::NBCoordinateEndpoint>(Sample::kHallOrigin + NBVector3d(18, 12.5, 0));
+        std::make_shared<Annotation::NBCoordinateEndpoint>(Sample::kHallOrigin + NBVector3d(17.6, 3.2, 0));
     diagonal->secondEndpoint =
-        std::make_shared<Annotation::NBCoordinateEndpoint>(Sample::kHallOrigin + NBVector3d(22, 8.5, 2));
+        std::make_shared<Annotation::NBCoordinateEndpoint>(Sample::kHallOrigin + NBVector3d(21.6, 7.2, 2));
     project.addNode(std::move(diagonal));
 
     draw("measurements-selected.svg", true);
