@@ -142,9 +142,9 @@ TEST(XmlTranscoder, ReadsDoublesWithADecimalPoint)
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const std::pair<std::wstring, double> cases[] = {
-        {L"2.5e3", 2500}, {L" +.5m", 0.5},       {L"1,5", 1},           {L"abc", 0},
-        {L"--1", 0},      {L"0x1.8p1", 3},       {L"-INF", -kInfinity}, {L"1e999", kInfinity},
-        {L"1e-999", 0},   {L"1\u0135", 1},       {L"5e-324", 5e-324},   {L"0.1" + std::wstring(100, L'0'), 0.1}};
+        {L"2.5e3", 2500}, {L" +.5m", 0.5}, {L"1,5", 1},           {L"abc", 0},
+        {L"--1", 0},      {L"0x1.8p1", 3}, {L"-INF", -kInfinity}, {L"1e999", kInfinity},
+        {L"1e-999", 0},   {L"1\u0135", 1}, {L"5e-324", 5e-324},   {L"0.1" + std::wstring(100, L'0'), 0.1}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(CxmlTranscoder::toDouble(text), value) << text;
 

@@ -103,8 +103,9 @@ TEST_F(ViewStates, SurviveLoadTransformSaveAndLoad)
     EXPECT_EQ(view.title, L"Fa\u00E7ade");
     EXPECT_THAT((std::array{view.eye, view.center, view.up}),
                 ElementsAre(IsNear({1, 2, 3}), IsNear({4, 5, 6}), IsNear({0, 1, 0})));
-    EXPECT_THAT((std::array{view.colorMode, view.pointSize, view.lightingSides, view.shadingMode, view.edgeLightingMode}),
-                ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_THAT(
+        (std::array{view.colorMode, view.pointSize, view.lightingSides, view.shadingMode, view.edgeLightingMode}),
+        ElementsAre(1, 2, 3, 4, 5));
     EXPECT_EQ(view.fieldOfView, 0.8);
     EXPECT_TRUE(view.parallelMode);
     EXPECT_THAT(view.regionStatus, ElementsAre(VisibilityStatus{L"L0", false}, VisibilityStatus{L"L1", true}));
@@ -171,7 +172,9 @@ TEST(ViewStateManager, KeepsTheOrderAndFindsByIdTitleAndPosition)
     }
 
     EXPECT_EQ(views.getViewStateIndex(views.getViewState(L"A")), 0U);
-    EXPECT_EQ(views.getViewStateIndex(views.getViewState("S\xC3\xBC" "d")), 1U);
+    EXPECT_EQ(views.getViewStateIndex(views.getViewState("S\xC3\xBC"
+                                                         "d")),
+              1U);
     EXPECT_EQ(views.getViewState(L"last"), nullptr);
     EXPECT_EQ(views.getViewState(3), nullptr);
 
