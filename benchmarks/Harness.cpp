@@ -17,12 +17,6 @@
 namespace Varnholt::Stratavox::Bench {
 namespace {
 
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        throw std::runtime_error(std::string("could not ") + what);
-}
-
 /// Points per second of the obvious way to write a PTS file, from points that are already in memory.
 double measureYardstick()
 {
@@ -66,6 +60,12 @@ double peakMegabytes()
 }
 
 } // namespace
+
+void require(bool condition, const char* what)
+{
+    if (!condition)
+        throw std::runtime_error(std::string("could not ") + what);
+}
 
 std::wstring outputPath(const std::wstring& name)
 {

@@ -13,6 +13,9 @@ namespace Varnholt::Stratavox::Bench {
 
 inline constexpr std::int64_t kSamplePoints = 20'000'000;
 
+/// Throws "could not `what`" unless the condition holds.
+void require(bool condition, const char* what);
+
 /// The scans of the sample survey of this size. They are written once, and kept in the build folder.
 std::unique_ptr<NBEngineState> openSample(std::int64_t points);
 

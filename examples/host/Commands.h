@@ -8,5 +8,7 @@ namespace Varnholt::Stratavox::Host {
 void addSampleCommand(CLI::App& app);
 void addExportCommand(CLI::App& app);
 void addRegionsCommand(CLI::App& app);
+void addStructuredCommand(CLI::App& app);
+void addPanoramasCommand(CLI::App& app);
 
 } // namespace Varnholt::Stratavox::Host

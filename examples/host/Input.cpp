@@ -12,14 +12,6 @@
 namespace Varnholt::Stratavox::Host {
 namespace {
 
-std::unique_ptr<NBEngineState> openProject(const std::wstring& path)
-{
-    auto project = std::make_unique<Project::NBProjectData>();
-    Project::NBProjectIO file(path);
-    requireSuccess(Project::ProjectDescription(project.get(), path).load(file), path);
-    return project;
-}
-
 std::unique_ptr<NBEngineState> openScan(const std::wstring& path)
 {
     auto state = std::make_unique<NBEngineState>();
@@ -31,6 +23,14 @@ std::unique_ptr<NBEngineState> openScan(const std::wstring& path)
 }
 
 } // namespace
+
+std::unique_ptr<Project::NBProjectData> openProject(const std::wstring& path)
+{
+    auto project = std::make_unique<Project::NBProjectData>();
+    Project::NBProjectIO file(path);
+    requireSuccess(Project::ProjectDescription(project.get(), path).load(file), path);
+    return project;
+}
 
 std::unique_ptr<NBEngineState> openInput(const std::wstring& path)
 {

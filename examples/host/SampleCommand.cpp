@@ -1,6 +1,7 @@
 #include <host/Commands.h>
 #include <host/JobRunner.h>
 
+#include <sample/Grids.h>
 #include <sample/Site.h>
 #include <sample/Survey.h>
 
@@ -21,7 +22,8 @@ void writeSample(const SampleArguments& arguments)
     const auto points = static_cast<std::uint64_t>(arguments.points);
     runWork(
         [&](const std::stop_token& cancelled) {
-            return Sample::writeScans(folder, points, cancelled) && Sample::writeProject(folder);
+            return Sample::writeScans(folder, points, cancelled) && Sample::writeGrids(folder, points, cancelled) &&
+                   Sample::writeProject(folder);
         },
         folder);
     std::cout << arguments.folder << ": " << points << " points\n";

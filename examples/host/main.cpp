@@ -19,6 +19,8 @@ int runCommand(int argc, char** argv)
     addSampleCommand(app);
     addExportCommand(app);
     addRegionsCommand(app);
+    addStructuredCommand(app);
+    addPanoramasCommand(app);
 
     try {
         app.parse(argc, argv);

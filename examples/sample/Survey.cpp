@@ -65,6 +65,11 @@ std::vector<std::wstring> scanPaths(const std::wstring& folder)
     return paths;
 }
 
+std::uint64_t pointsOfScan(std::size_t index, std::uint64_t pointCount)
+{
+    return index == 0 ? pointCount - pointCount / 2 : pointCount / 2;
+}
+
 bool writeScans(const std::wstring& folder, std::uint64_t pointCount, const std::stop_token& cancelled)
 {
     const auto& [first, second] = scanners();
@@ -73,8 +78,8 @@ bool writeScans(const std::wstring& folder, std::uint64_t pointCount, const std:
         logFileProblem(support, "cannot create the folder");
         return false;
     }
-    return writeScan(scanPath(folder, first), first, pointCount - pointCount / 2, cancelled) &&
-           writeScan(scanPath(folder, second), second, pointCount / 2, cancelled);
+    return writeScan(scanPath(folder, first), first, pointsOfScan(0, pointCount), cancelled) &&
+           writeScan(scanPath(folder, second), second, pointsOfScan(1, pointCount), cancelled);
 }
 
 } // namespace Varnholt::Stratavox::Sample

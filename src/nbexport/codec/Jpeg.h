@@ -10,6 +10,9 @@ namespace Varnholt::Stratavox {
 /// An image as one vector per row, top row first, three bytes (red, green, blue) per pixel.
 using RgbRows = std::vector<std::vector<std::uint8_t>>;
 
+/// No JPEG image is wider or higher.
+inline constexpr std::uint32_t kLargestJpegSide = 65'500;
+
 struct ImageSize
 {
     std::uint32_t width = 0;

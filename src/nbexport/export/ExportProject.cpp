@@ -170,13 +170,21 @@ bool ExportProject::exportScan(VoxelTreeRunTime* scan)
     if (!VisibilityFilter(*m_state).mayShow(*scan))
         return true;
 
-    const OutputFrame frame =
-        m_ptsWriter ? OutputFrame::forPts(*scan) : OutputFrame::forE57(*scan, hasFlag(ExportFlags::kMergeScans));
+    const OutputFrame frame = frameFor(*scan);
     const std::vector<const VoxelContainer*> containers = containersInLimitBox(*scan);
     return prepareAhead<Leaf>(
         containers.size(), kLeavesPerBatch,
         [&](std::size_t index, Leaf& leaf) { prepareLeaf(*containers[index], frame, leaf); },
         [&](const Leaf& leaf) { return !isCancelled() && exportSingleLeaf(leaf, *scan, frame); });
+}
+
+OutputFrame ExportProject::frameFor(const VoxelTreeRunTime& scan) const
+{
+    if (m_ptsWriter)
+        return OutputFrame::forPts(scan);
+    if (m_e57Writer && m_e57Writer->isGridOpen())
+        return OutputFrame::forGrid(scan);
+    return OutputFrame::forE57(scan, hasFlag(ExportFlags::kMergeScans));
 }
 
 /// Runs on the worker pool.

@@ -13,6 +13,8 @@ public:
     static OutputFrame forPts(const VoxelTreeRunTime& scan);
     /// The scan's own coordinates. Global ones if it is reprojected, or `merged` with other scans.
     static OutputFrame forE57(const VoxelTreeRunTime& scan, bool merged);
+    /// The scan's own coordinates in any case: rows and columns are directions from the scanner.
+    static OutputFrame forGrid(const VoxelTreeRunTime& scan) { return {scan, Kind::Scan}; }
 
     /// Leads from this frame to geo-global coordinates. It never scales: the positions carry a scan's scale.
     const NBTransform& getPose() const { return m_pose; }

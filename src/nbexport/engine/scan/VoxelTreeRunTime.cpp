@@ -3,6 +3,7 @@
 #include <nbexport/engine/scan/NBSpatialReference.h>
 #include <nbexport/engine/scan/ScanFileReader.h>
 #include <nbexport/engine/scene/NBEngineState.h>
+#include <nbexport/engine/selection/VisibilityFilter.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 
@@ -109,6 +110,29 @@ VoxelTreeNode VoxelTreeRunTime::onSave() const
 NBCode VoxelTreeRunTime::checkFileFormat(const std::wstring& path)
 {
     return ScanFileReader(path).checkFormat();
+}
+
+std::uint64_t VoxelTreeRunTime::getEstimatedNumberOfVisiblePoints() const
+{
+    const VisibilityFilter filter(*m_state);
+    if (!filter.mayShow(*this))
+        return 0;
+    std::uint64_t count = 0;
+    for (const VoxelContainer& container : m_containers) {
+        if (!filter.decide(container).isHidden())
+            count += container.getPointCount();
+    }
+    return count;
+}
+
+std::wstring VoxelTreeRunTime::getNbcFileName() const
+{
+    return Filesystem::replaceExtension(getFileName(), L".nbc");
+}
+
+bool VoxelTreeRunTime::isStructuredScan() const
+{
+    return Filesystem::exists(getNbcFileName());
 }
 
 bool VoxelTreeRunTime::hasTimeStamp() const

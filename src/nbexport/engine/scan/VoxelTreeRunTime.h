@@ -47,6 +47,8 @@ public:
     const std::wstring& getFileName() const { return m_record.path; }
     void setFileName(const std::wstring& path) { m_record.path = path; }
     std::uint64_t getTotalAmountOfPoints() const { return m_header.pointCount; }
+    /// The points of the containers that are not hidden as a whole: never too few, and found without reading any.
+    std::uint64_t getEstimatedNumberOfVisiblePoints() const;
     PointCloudProvider getPointCloudProvider() const { return m_header.description.provider; }
 
     bool hasRGB() const { return m_record.hasRGB; }
@@ -55,8 +57,10 @@ public:
     bool hasTimeStamp() const;
     bool hasSegmentInfo() const { return m_header.description.segmentCount != 0; }
     bool isLidarData() const { return m_record.isLidarData; }
-    /// Whether the scanner's row-and-column grid is known.
-    bool isStructuredScan() const { return m_record.rangeImageWidth != 0 && m_record.rangeImageHeight != 0; }
+    /// Where the scanner's row-and-column grid would be: an .nbc file of the scan's name, beside it.
+    std::wstring getNbcFileName() const;
+    /// Whether that file exists.
+    bool isStructuredScan() const;
 
     bool isClassificationDeleted(std::uint8_t classification) const { return m_deletedClassifications[classification]; }
     void setClassificationDeleted(std::uint8_t classification, bool deleted)

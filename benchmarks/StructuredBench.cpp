@@ -1,0 +1,106 @@
+#include "Harness.h"
+
+#include <sample/Grids.h>
+#include <sample/Repository.h>
+#include <sample/Survey.h>
+
+#include <nbexport/codec/Png.h>
+#include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/export/ExportPanoImageTask.h>
+#include <nbexport/export/ExportStructuredProject.h>
+#include <nbexport/foundation/NBTimer.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/project/NBProjectData.h>
+
+namespace Varnholt::Stratavox::Bench {
+namespace {
+
+using namespace Export;
+
+constexpr std::uint32_t kColumns = 10'000;
+constexpr std::uint32_t kRows = 4000;
+constexpr std::int64_t kCells = std::int64_t{kColumns} * kRows;
+constexpr std::size_t kChannels = 3;
+
+/// A project of one scan with a large grid. Its files are written once, and kept in the build folder.
+struct LargeGrid
+{
+    LargeGrid()
+    {
+        constexpr std::uint64_t kFewPoints = 2000;
+        const std::wstring folder = outputPath(L"structured");
+        const std::wstring path = Sample::scanPaths(folder).front();
+        if (!Filesystem::exists(path))
+            require(Sample::writeScans(folder, kFewPoints), "write the scan");
+        NBCode code = NBCode::Success;
+        scan = project.addScan(path, code, true);
+        require(scan != nullptr, "load the scan");
+        if (!scan->isStructuredScan()) {
+            const Sample::NbcContent content = Sample::sweep(Sample::scanners().front(), kColumns, kRows, kCells);
+            require(Sample::writeNbc(scan->getNbcFileName(), content), "write the grid");
+        }
+        repository = Sample::repositoryOf(project);
+    }
+
+    Project::NBProjectData project;
+    const VoxelTreeRunTime* scan = nullptr;
+    NBDataRepository repository;
+};
+
+void exportSphericalGrid(benchmark::State& state)
+{
+    LargeGrid grid;
+    const std::wstring path = outputPath(L"spherical.e57");
+    while (state.KeepRunning()) {
+        ExportStructuredProject job(&grid.project, &grid.repository, path, {}, false);
+        measureJob(state, job, kCells, ExportProject::kOpeningPause);
+        state.counters["panorama_MB"] = kCells * kChannels / 1e6;
+        Filesystem::remove(path);
+    }
+}
+
+/// The seconds that the codecs alone take to decode the image and to encode it again, into memory made ready before.
+double measureCodecs(const std::wstring& nbcPath, const std::wstring& outputFile, bool png)
+{
+    const std::vector<std::uint8_t> jpeg = Formats::SphericalScanReader(nbcPath).readJpeg();
+    RgbRows rows(kRows, std::vector<std::uint8_t>(kColumns * kChannels));
+    NBTimer timer;
+    timer.start();
+    require(decodeJpeg(jpeg.data(), rows, static_cast<std::uint32_t>(jpeg.size())), "decode the image");
+    const double decoding = timer.getElapsedTimeInSec();
+
+    std::vector<std::uint8_t> image;
+    for (const auto& row : rows)
+        image.insert(image.end(), row.begin(), row.end());
+    const auto pixelAt = [&](auto column, auto row, auto& red, auto& green, auto& blue, auto& alpha) {
+        const std::uint8_t* const rgb = &rows[row][column * kChannels];
+        std::tie(red, green, blue, alpha) = std::tuple(rgb[0], rgb[1], rgb[2], std::uint8_t{255});
+    };
+    timer.start();
+    require(png ? writePngFile(outputFile, kRows, kColumns, pixelAt)
+                : writeJpegFile(outputFile, image.data(), kRows, kColumns),
+            "encode the image");
+    return decoding + timer.getElapsedTimeInSec();
+}
+
+void exportPanorama(benchmark::State& state, bool png)
+{
+    LargeGrid grid;
+    const std::wstring folder = outputPath(L"panoramas");
+    while (state.KeepRunning()) {
+        require(Filesystem::createDirectory(folder), "create the folder");
+        const double codecs = measureCodecs(grid.scan->getNbcFileName(), Filesystem::combine(folder, L"alone"), png);
+        ExportPanoImageTask job({grid.scan->getId()}, &grid.project, &grid.repository, folder, png ? L"png" : L"jpeg");
+        measureJob(state, job, kCells);
+        state.counters["time/codecs"] = kCells / state.counters["points/s"] / codecs;
+        Filesystem::removeAll(folder);
+    }
+}
+
+BENCHMARK(exportSphericalGrid)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(exportPanorama, Png, true)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(exportPanorama, Jpeg, false)->Apply(asWholeJob);
+
+} // namespace
+} // namespace Varnholt::Stratavox::Bench

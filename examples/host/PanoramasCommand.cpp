@@ -1,0 +1,52 @@
+#include <host/Commands.h>
+#include <host/Input.h>
+#include <host/JobRunner.h>
+
+#include <sample/Repository.h>
+
+#include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/export/ExportPanoImageTask.h>
+#include <nbexport/foundation/files/Filesystem.h>
+
+namespace Varnholt::Stratavox::Host {
+namespace {
+
+struct PanoramasArguments
+{
+    std::string input;
+    std::string folder;
+    std::string format = "png";
+};
+
+void exportPanoramas(const PanoramasArguments& arguments)
+{
+    const std::wstring folder = utf8ToWide(arguments.folder);
+    const auto project = openProject(utf8ToWide(arguments.input));
+    NBDataRepository repository = Sample::repositoryOf(*project);
+    std::vector<std::wstring> scanIds;
+    for (const VoxelTreeRunTime* scan : project->getPointCloudProject()->getAllScans())
+        scanIds.push_back(scan->getId());
+
+    Export::ExportPanoImageTask job(scanIds, project.get(), &repository, folder, utf8ToWide(arguments.format));
+    if (!Filesystem::createDirectory(folder, true))
+        throw std::runtime_error(arguments.folder + ": the folder cannot be created");
+    runJob(job, folder);
+    std::cout << arguments.folder << ": " << job.getTotalScans() << " structured scans\n";
+}
+
+} // namespace
+
+void addPanoramasCommand(CLI::App& app)
+{
+    const auto arguments = std::make_shared<PanoramasArguments>();
+    CLI::App* command = app.add_subcommand("panoramas", "Write the panorama of each structured scan of IN to DIR");
+    command->add_option("IN", arguments->input, "A project (.nbp)")->required();
+    command->add_option("DIR", arguments->folder, "Created if it is missing")->required();
+    command->add_option("--format", arguments->format, "The format of the images")
+        ->check(CLI::IsMember({"png", "jpeg"}))
+        ->capture_default_str();
+    command->callback([arguments] { exportPanoramas(*arguments); });
+}
+
+} // namespace Varnholt::Stratavox::Host

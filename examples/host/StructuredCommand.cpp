@@ -1,0 +1,44 @@
+#include <host/Commands.h>
+#include <host/Input.h>
+#include <host/JobRunner.h>
+
+#include <sample/Repository.h>
+
+#include <nbexport/export/ExportStructuredProject.h>
+
+namespace Varnholt::Stratavox::Host {
+namespace {
+
+struct StructuredArguments
+{
+    std::string input;
+    std::string output;
+    std::string grid = "cartesian";
+};
+
+void exportStructured(const StructuredArguments& arguments)
+{
+    const std::wstring output = utf8ToWide(arguments.output);
+    const auto project = openInput(utf8ToWide(arguments.input));
+    NBDataRepository repository = Sample::repositoryOf(*project);
+    Export::ExportStructuredProject job(project.get(), &repository, output, Sample::worldToGeoGlobal(*project),
+                                        arguments.grid == "cartesian");
+    runJob(job, output);
+    std::cout << arguments.output << ": " << job.getTotalExportedPoints() << " points\n";
+}
+
+} // namespace
+
+void addStructuredCommand(CLI::App& app)
+{
+    const auto arguments = std::make_shared<StructuredArguments>();
+    CLI::App* command = app.add_subcommand("structured", "Write the scans of IN to OUT with their rows and columns");
+    command->add_option("IN", arguments->input, "A project (.nbp)")->required();
+    command->add_option("OUT", arguments->output, "An E57 file")->required();
+    command->add_option("--grid", arguments->grid, "The visible points and the panorama, or the scanner's whole grid")
+        ->check(CLI::IsMember({"cartesian", "spherical"}))
+        ->capture_default_str();
+    command->callback([arguments] { exportStructured(*arguments); });
+}
+
+} // namespace Varnholt::Stratavox::Host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <nbexport/engine/scan/SphericalModel.h>
+#include <nbexport/foundation/geometry/NBVector.h>
+
+#include <functional>
+#include <stop_token>
+#include <string>
+
+namespace Varnholt::Stratavox::Sample {
+
+/// A measurement as an .nbc file stores it.
+struct NbcCell
+{
+    std::uint32_t range = 0;
+    std::uint8_t azimuthOffset = 0;
+    std::uint8_t elevationOffset = 0;
+    std::uint16_t intensity = 0;
+};
+
+/// What to put in an .nbc file. The functions are called from several threads at once.
+struct NbcContent
+{
+    SphericalModel model;
+    std::uint32_t tileSize = 50; ///< At most 90, so that a tile's size fits its field.
+    double rangeScale = 0.0001;
+    double angleScale = 0.00001;
+    std::function<NbcCell(std::uint64_t column, std::uint64_t row)> cellAt;
+    /// Without it, or for a grid too large for JPEG, the file has no image.
+    std::function<NBVector3T<unsigned char>(std::uint64_t column, std::uint64_t row)> colorAt;
+};
+
+/// The axis from `start` to `end` that has exactly `cells` cells, however the division rounds.
+SphericalAxis axisWith(std::uint64_t cells, double start, double end);
+
+/// The library only reads these files; this makes them for the sample, the tests and the benchmarks. It holds the
+/// compressed image in memory, and little else. False when cancelled or, with a log line, when writing fails.
+[[nodiscard]] bool writeNbc(const std::wstring& path, const NbcContent& content, const std::stop_token& cancelled = {});
+
+} // namespace Varnholt::Stratavox::Sample

@@ -1,0 +1,37 @@
+#include <nbexport/engine/scan/NBShot.h>
+
+#include <nbexport/engine/scan/SphericalDataContainer.h>
+#include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/foundation/files/Filesystem.h>
+
+namespace Varnholt::Stratavox {
+
+bool NBLaserShot::checkIfNbcExists() const
+{
+    return Filesystem::exists(m_path);
+}
+
+SphericalModel NBLaserShot::getSphericalModel() const
+{
+    NBMemoryMapFile file(m_path);
+    try {
+        return file.createFileHandleOnlyRead() ? Formats::NbcHeader::read(file).model : SphericalModel();
+    } catch (const Formats::InvalidNbc&) {
+        return {};
+    }
+}
+
+std::shared_ptr<const SphericalDataContainer> NBLaserShot::getDataContainer() const
+{
+    Formats::SphericalScanReader reader(m_path);
+    const bool isImageDamaged = reader.getLayout().jpegSize > 0 && !reader.hasValidColors();
+    if (!reader.isValid() || isImageDamaged)
+        return nullptr;
+
+    auto container = std::make_shared<SphericalDataContainer>();
+    container->model = reader.getLayout().header.model;
+    container->lines = std::move(reader).takeColors();
+    return container;
+}
+
+} // namespace Varnholt::Stratavox

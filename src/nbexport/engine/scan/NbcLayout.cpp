@@ -1,0 +1,110 @@
+#include <nbexport/engine/scan/NbcLayout.h>
+
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace Varnholt::Stratavox::Formats {
+namespace {
+
+static_assert(std::endian::native == std::endian::little);
+
+using Magic = std::array<char, 8>;
+
+constexpr Magic kMagic{'V', 'A', 'R', 'N', 'N', 'B', 'S', 'S'};
+constexpr std::uint64_t kHeaderSize = 220;
+constexpr std::uint64_t kTileRecordSize = 58;
+/// A tile counts its cells in 16 bits, so a larger one could not hold them.
+constexpr std::uint32_t kLargestTileSize = 256;
+
+void require(bool condition, const char* problem)
+{
+    if (!condition)
+        throw InvalidNbc(problem);
+}
+
+/// The next bytes of a file, taken apart field by field.
+class Block
+{
+public:
+    Block(NBMemoryMapFile& file, std::uint64_t size, const char* problemIfShort)
+    {
+        require(size <= file.getFileSize() - file.getFilePointer(), problemIfShort);
+        m_bytes.resize(size);
+        require(file.readFile(m_bytes.data(), size), "cannot be read");
+    }
+
+    template <class... Fields>
+    void take(Fields&... fields)
+    {
+        ((std::memcpy(&fields, &m_bytes[m_taken], sizeof fields), m_taken += sizeof fields), ...);
+    }
+
+private:
+    std::vector<std::byte> m_bytes;
+    std::size_t m_taken = 0;
+};
+
+std::vector<NbcTile> readTileTable(NBMemoryMapFile& file, std::uint64_t count, std::uint32_t tileSize)
+{
+    Block table(file, count * (sizeof(NbcTile::flags) + kTileRecordSize), "the tile table is cut short");
+    std::vector<NbcTile> tiles(count);
+    for (NbcTile& tile : tiles)
+        table.take(tile.flags);
+    for (NbcTile& tile : tiles) {
+        auto& [ranges, azimuths, elevations, intensities] = tile.planeSizes;
+        std::uint16_t size = 0;
+        table.take(size, ranges, azimuths, elevations, tile.cellCount, tile.bounds);
+        require(ranges + azimuths + elevations <= size, "a tile is smaller than its planes");
+        require(tile.cellCount <= tileSize * tileSize, "a tile has more cells than fit in it");
+        intensities = static_cast<std::uint16_t>(size - ranges - azimuths - elevations);
+    }
+    return tiles;
+}
+
+} // namespace
+
+NbcHeader NbcHeader::read(NBMemoryMapFile& file)
+{
+    NbcHeader header;
+    Magic magic{};
+    auto& [azimuth, elevation] = header.model;
+    auto& words = header.reservedWords;
+    Block(file, kHeaderSize, "the header is cut short")
+        .take(magic, words[0], words[1], words[2], azimuth.start, azimuth.end, azimuth.step, elevation.start,
+              elevation.end, elevation.step, header.tileSize, header.rangeScale, header.angleScale, header.matrix,
+              words[3]);
+
+    require(magic == kMagic, "not a structured scan");
+    require(header.model.columns() > 0 && header.model.rows() > 0, "the angles describe no usable grid");
+    require(header.tileSize > 0 && header.tileSize <= kLargestTileSize, "the tile size is out of range");
+    require(std::isfinite(header.rangeScale) && std::isfinite(header.angleScale), "a scale is not finite");
+    return header;
+}
+
+NbcLayout NbcLayout::read(NBMemoryMapFile& file)
+{
+    NbcLayout layout;
+    layout.header = NbcHeader::read(file);
+    const std::uint32_t tileSize = layout.header.tileSize;
+    layout.tileColumns = (layout.header.model.columns() + tileSize - 1) / tileSize;
+    layout.tileRows = (layout.header.model.rows() + tileSize - 1) / tileSize;
+    layout.tiles = readTileTable(file, layout.tileColumns * layout.tileRows, tileSize);
+
+    Block(file, sizeof layout.jpegSize, "the colour image is missing").take(layout.jpegSize);
+    layout.jpegPosition = file.getFilePointer();
+    std::uint64_t position = layout.jpegPosition + layout.jpegSize;
+    require(position <= file.getFileSize(), "the colour image is cut short");
+
+    for (NbcTile& tile : layout.tiles) {
+        tile.position = position;
+        for (const std::uint16_t size : tile.planeSizes)
+            position += size;
+    }
+    require(position <= file.getFileSize(), "the tiles are cut short");
+    return layout;
+}
+
+} // namespace Varnholt::Stratavox::Formats

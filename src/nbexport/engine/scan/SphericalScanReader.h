@@ -1,0 +1,68 @@
+#pragma once
+
+#include <nbexport/codec/Jpeg.h>
+#include <nbexport/engine/scan/NbcLayout.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/geometry/NBVector.h>
+
+#include <functional>
+
+namespace Varnholt::Stratavox::Formats {
+
+/// The one decoder of .nbc files: a scanner's spherical grid, in compressed tiles, and its colour image.
+///
+/// It holds the decoded image and decodes a tile each time it is visited. Several threads may use it at once.
+class SphericalScanReader
+{
+public:
+    /// One cell, in the scanner's own frame: metres and radians. The range is 0 where nothing was measured.
+    struct RawSphericalPixel
+    {
+        double range = 0;
+        double azimuth = 0;
+        double elevation = 0;
+        std::uint8_t red = 0;
+        std::uint8_t green = 0;
+        std::uint8_t blue = 0;
+        std::uint16_t intensity = 0;
+    };
+
+    using Visitor = std::function<void(const RawSphericalPixel&, std::uint64_t column, std::uint64_t row)>;
+    using SidecarRecord = std::array<std::byte, 28>;
+
+    /// A file that does not load is logged, and leaves a reader without tiles or image.
+    explicit SphericalScanReader(const std::wstring& path);
+
+    bool isValid() const { return !m_layout.tiles.empty(); }
+    const NbcLayout& getLayout() const { return m_layout; }
+
+    /// False when the image is missing or damaged. What was not decoded is black.
+    bool hasValidColors() const { return m_hasValidColors; }
+    /// Opaque inside the decoded image, all zero outside it.
+    NBVector4ub pixelColor(std::uint64_t column, std::uint64_t row) const;
+    /// Moves the decoded image out of the reader.
+    RgbRows takeColors() && { return std::move(m_colors); }
+    /// The image as it is stored. Empty when there is none or, with a log line, when it cannot be read.
+    std::vector<std::uint8_t> readJpeg() const;
+
+    /// Visits the tile's whole square column by column, also where it overhangs the grid. Tiles are numbered column by
+    /// column too. One that cannot be decoded is logged, and its measurements read as zero.
+    void visitTile(std::uint64_t tileIndex, const Visitor& visitor) const;
+
+    /// The records of the ".diff" file beside the scan; none when that is missing or cut short.
+    const std::vector<SidecarRecord>& getSidecarRecords() const { return m_sidecarRecords; }
+
+private:
+    bool loadLayout();
+    bool decodeColors();
+    void loadSidecar();
+    std::wstring displayName() const;
+
+    NBMemoryMapFile m_file;
+    NbcLayout m_layout;
+    RgbRows m_colors;
+    bool m_hasValidColors = false;
+    std::vector<SidecarRecord> m_sidecarRecords;
+};
+
+} // namespace Varnholt::Stratavox::Formats

@@ -1,0 +1,159 @@
+#include <nbexport/export/ExportPanoImageTask.h>
+
+#include <nbexport/codec/Png.h>
+#include <nbexport/engine/scan/NBDataRepository.h>
+#include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/SphericalDataContainer.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/foundation/NBAnalytics.h>
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/SafeFileName.h>
+#include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/text/Strings.h>
+#include <nbexport/foundation/threads/ForkJoin.h>
+#include <nbexport/project/NBProjectData.h>
+
+#include <algorithm>
+
+namespace Varnholt::Stratavox::Export {
+namespace {
+
+constexpr std::size_t kBytesPerPixel = SphericalDataContainer::kBytesPerPixel;
+constexpr float kFullProgress = 100;
+
+bool writePng(const std::wstring& path, const SphericalDataContainer& pixels)
+{
+    constexpr std::uint8_t kOpaque = 255;
+    constexpr std::array<std::uint8_t, kBytesPerPixel> kBlack{};
+    return writePngFile(path, static_cast<int>(pixels.model.rows()), static_cast<int>(pixels.model.columns()),
+                        [&](auto column, auto row, auto& red, auto& green, auto& blue, auto& alpha) {
+                            const std::span<const std::uint8_t> line = pixels.line(row);
+                            const std::size_t first = column * kBytesPerPixel;
+                            const std::uint8_t* const rgb = first < line.size() ? &line[first] : kBlack.data();
+                            red = rgb[0];
+                            green = rgb[1];
+                            blue = rgb[2];
+                            alpha = kOpaque;
+                        });
+}
+
+bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels)
+{
+    const auto width = static_cast<std::uint32_t>(pixels.model.columns());
+    const auto height = static_cast<std::uint32_t>(pixels.model.rows());
+    const std::size_t rowSize = width * kBytesPerPixel;
+    if (width > kLargestJpegSide || height > kLargestJpegSide)
+        return false;
+
+    // Left unfilled, so that the pool's threads share the cost of touching its pages.
+    const auto image = std::make_unique_for_overwrite<std::uint8_t[]>(rowSize * height);
+    parallelFor(height, [&](std::size_t row) {
+        const std::span<std::uint8_t> target(&image[row * rowSize], rowSize);
+        std::fill(std::ranges::copy(pixels.line(row), target.begin()).out, target.end(), 0);
+    });
+    return writeJpegFile(path, image.get(), height, width);
+}
+
+} // namespace
+
+ExportPanoImageTask::ExportPanoImageTask(const std::vector<std::wstring>& scanIds, Project::NBProjectData* project,
+                                         NBDataRepository* repository, const std::wstring& outputFolder,
+                                         std::wstring imageFormat)
+    : m_repository(repository), m_outputFolder(outputFolder), m_imageFormat(std::move(imageFormat))
+{
+    m_imageFormat = toUpperCopy(m_imageFormat);
+    for (const std::wstring& id : scanIds) {
+        const VoxelTreeRunTime* const scan = project->getPointCloudProject()->getScanById(id);
+        const std::shared_ptr<NBShot> shot = findShot(id);
+        if (scan && scan->isStructuredScan() && shot && shot->checkIfNbcExists())
+            m_scanIds.push_back(id);
+    }
+}
+
+NBCode ExportPanoImageTask::getReturnCode() const
+{
+    return m_everCancelled ? NBCode::Cancelled : ExportJob::getReturnCode();
+}
+
+void ExportPanoImageTask::cancel()
+{
+    m_everCancelled = true;
+    ExportJob::cancel();
+}
+
+void ExportPanoImageTask::startLongRunningProcess()
+{
+    clearCancelled();
+    int attempted = 0;
+    for (const std::wstring& id : m_scanIds) {
+        ++m_currentScan;
+        if (isCancelled())
+            break;
+        try {
+            exportImage(id);
+        } catch (const std::bad_alloc&) {
+            NBLog::getLogFile()->addMessage("export out of memory", false);
+            setResult(NBCode::Failure);
+        }
+        ++attempted;
+
+        const bool goOn = getReturnCode() == NBCode::Success;
+        const float done = goOn ? static_cast<float>(attempted) / static_cast<float>(m_scanIds.size()) : 1.0F;
+        setProgress(static_cast<int>(done * kFullProgress));
+        if (!goOn)
+            break;
+    }
+    trackExport(attempted);
+}
+
+std::shared_ptr<NBShot> ExportPanoImageTask::findShot(const std::wstring& scanId) const
+{
+    const auto shot = m_repository->findShotByPcpGuid(scanId, NBDataRepository::kStructuredShots);
+    return shot ? shot : m_repository->findShotByPcpGuid(scanId, NBDataRepository::kPlainShots);
+}
+
+void ExportPanoImageTask::exportImage(const std::wstring& scanId)
+{
+    const auto shot = std::dynamic_pointer_cast<NBLaserShot>(findShot(scanId));
+    if (!shot)
+        return;
+    const auto pixels = shot->getDataContainer();
+    if (!pixels)
+        return fail(shot->getFilePath());
+    if (pixels->lines.empty())
+        return;
+    m_largestImage = std::max(m_largestImage, pixels->model.columns() * pixels->model.rows());
+
+    const bool isPng = m_imageFormat == L"PNG";
+    const std::wstring path = uniqueImagePath(shot->getShotName().w_str(), isPng ? L".png" : L".jpg");
+    StagedFile file(path);
+    if (!(isPng ? writePng : writeJpeg)(file.path(), *pixels) || !file.commit()) {
+        logFileProblem(path, "cannot write the image");
+        fail(path);
+    }
+}
+
+std::wstring ExportPanoImageTask::uniqueImagePath(const std::wstring& shotName, const std::wstring& extension) const
+{
+    const std::wstring base = Filesystem::combine(m_outputFolder, safeFileName(shotName, L"Scan"));
+    std::wstring path = base + extension;
+    for (int counter = 1; Filesystem::exists(path); ++counter)
+        path = (base + L" (").append(std::to_wstring(counter)).append(L")").append(extension);
+    return path;
+}
+
+void ExportPanoImageTask::fail(const std::wstring& path)
+{
+    setResult(NBCode::Failure, {NBExportProcessError::Type::FileNotWritten, path});
+}
+
+void ExportPanoImageTask::trackExport(int attemptedScans) const
+{
+    NBAnalytics::getAnalyticsSingleton()->trackExportPanoImage({{"waypointName", "DA.NB.ExportPanoImages"},
+                                                                {"scanCount", std::to_string(attemptedScans)},
+                                                                {"imageMaxSize", std::to_string(m_largestImage)},
+                                                                {"imageFormat", m_imageFormat}});
+}
+
+} // namespace Varnholt::Stratavox::Export

@@ -1,0 +1,155 @@
+#include <nbexport/export/ExportStructuredProject.h>
+
+#include <nbexport/engine/scan/NBDataRepository.h>
+#include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/engine/scene/NBEngineState.h>
+#include <nbexport/export/E57Exporter.h>
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/threads/PrepareAhead.h>
+
+namespace Varnholt::Stratavox::Export {
+namespace {
+
+using Formats::SphericalScanReader;
+using Cell = SphericalScanReader::RawSphericalPixel;
+
+/// The grid columns that one column of tiles covers.
+struct TileColumn
+{
+    void decode(const SphericalScanReader& reader, std::uint64_t tileColumn);
+
+    std::uint64_t index = 0;
+    std::uint64_t firstColumn = 0;
+    std::vector<std::vector<Cell>> columns;
+};
+
+void TileColumn::decode(const SphericalScanReader& reader, std::uint64_t tileColumn)
+{
+    const Formats::NbcLayout& layout = reader.getLayout();
+    const std::uint64_t tileSize = layout.header.tileSize;
+    const std::uint64_t rows = layout.header.model.rows();
+    index = tileColumn;
+    firstColumn = tileColumn * tileSize;
+    columns.resize(std::min(tileSize, layout.header.model.columns() - firstColumn), std::vector<Cell>(rows));
+
+    const SphericalScanReader::Visitor keep = [&](const Cell& cell, std::uint64_t column, std::uint64_t row) {
+        if (column - firstColumn < columns.size() && row < rows)
+            columns[column - firstColumn][row] = cell;
+    };
+    parallelFor(layout.tileRows,
+                [&](std::size_t tileRow) { reader.visitTile(tileColumn * layout.tileRows + tileRow, keep); });
+}
+
+} // namespace
+
+ExportStructuredProject::ExportStructuredProject(NBEngineState* state, NBDataRepository* repository,
+                                                 const std::wstring& path, const NBTransform& transform,
+                                                 bool cartesianGrid)
+    : ExportProject(state, 0, path), m_repository(repository), m_transform(transform), m_cartesianGrid(cartesianGrid)
+{}
+
+void* ExportStructuredProject::Entry()
+{
+    beginRun(L"Exporting Structured Project");
+    completeRun([this] { exportAllShots(); });
+    return nullptr;
+}
+
+void ExportStructuredProject::exportAllShots()
+{
+    std::vector<NBUUID> ids = m_repository->getShotIds(NBDataRepository::kPlainShots);
+    const std::size_t plainCount = ids.size();
+    for (const NBUUID& id : m_repository->getShotIds(NBDataRepository::kStructuredShots))
+        ids.push_back(id);
+    m_shotCount = ids.size();
+    if (ids.empty())
+        return;
+
+    m_writer = &openE57Writer(m_cartesianGrid);
+    calculateTotalIntersectingNodes();
+    for (std::size_t i = 0; i < ids.size() && mayGoOn(); ++i) {
+        const bool structured = i >= plainCount;
+        m_structuredShotsBegun += structured ? 1 : 0;
+        if (const auto shot = m_repository->findShot(ids[i]))
+            exportShot(*shot, structured);
+    }
+}
+
+void ExportStructuredProject::exportShot(const NBShot& shot, bool structured)
+{
+    VoxelTreeRunTime* const scan = getEngineState().getPointCloudProject()->getScanById(shot.getPCPGuid().w_str());
+    if (!scan || !scan->isVisible())
+        return;
+
+    m_writer->setHasColor(shot.getHasRGB());
+    m_writer->setHasIntensity(shot.getHasIntensity());
+    if (!structured) {
+        if (exportScan(scan))
+            m_writer->closeScan();
+        return;
+    }
+
+    const auto* const laserShot = dynamic_cast<const NBLaserShot*>(&shot);
+    if (!laserShot || !laserShot->checkIfNbcExists())
+        NBLog::getLogFile()->addMessage(shot.getShotName().w_str() + L" is skipped, as its NBC file is missing.", true);
+    else if (scan->getEstimatedNumberOfVisiblePoints() > 0 && !exportStructuredShot(*laserShot, *scan) && mayGoOn())
+        stopAtUnreadable(laserShot->getFilePath());
+}
+
+/// False when cancelled, or when reading or writing has failed.
+bool ExportStructuredProject::exportStructuredShot(const NBLaserShot& shot, VoxelTreeRunTime& scan)
+{
+    const std::wstring& name = shot.getShotName().w_str();
+    const std::wstring vendor = ProviderUtils::getProviderName(Filesystem::extension(shot.getFilePath()));
+    const NBTransform pose =
+        m_transform * m_repository->getRootTransform() * m_repository->getShotTransform(shot.getShotId());
+
+    const SphericalScanReader reader(shot.getFilePath());
+    if (!m_writer->initStructuredScan(name, vendor, pose,
+                                      reader.isValid() ? shot.getSphericalModel() : SphericalModel()))
+        return false;
+    if (!(m_cartesianGrid ? exportScan(&scan) : exportSphericalGrid(reader)))
+        return false;
+    m_writer->closeScan();
+
+    const bool hasPanorama = m_cartesianGrid && reader.getLayout().jpegSize > 0;
+    return !hasPanorama || m_writer->writeSphericalImage(reader, pose, name);
+}
+
+bool ExportStructuredProject::exportSphericalGrid(const SphericalScanReader& reader)
+{
+    const std::uint64_t tileColumns = reader.getLayout().tileColumns;
+    const auto decode = [&](std::uint64_t index, TileColumn& tiles) { tiles.decode(reader, index); };
+    const auto write = [&](const TileColumn& tiles) {
+        auto column = static_cast<std::int32_t>(tiles.firstColumn);
+        for (const std::vector<Cell>& cells : tiles.columns) {
+            if (isCancelled() || !m_writer->writeColumn(cells, column++))
+                return false;
+        }
+        reportTileColumn(tiles.index, tileColumns, tiles.columns.size() * tiles.columns.front().size());
+        return true;
+    };
+    return prepareAhead<TileColumn>(tileColumns, 1, decode, write);
+}
+
+/// The shot in hand counts as done from its start, so the last one's progress passes 99.
+void ExportStructuredProject::reportTileColumn(std::uint64_t tileColumn, std::uint64_t tileColumns,
+                                               std::size_t cellCount)
+{
+    constexpr float kProgressPerRun = 99;
+    countPoints(cellCount, 1);
+    const float shots =
+        static_cast<float>(m_structuredShotsBegun) + static_cast<float>(tileColumn) / static_cast<float>(tileColumns);
+    setProgress(static_cast<int>(shots / static_cast<float>(m_shotCount) * kProgressPerRun));
+}
+
+void ExportStructuredProject::stopAtUnreadable(const std::wstring& nbcPath)
+{
+    closeOutput();
+    if (getReturnCode() == NBCode::Success)
+        setResult(NBCode::Failure, {NBExportProcessError::Type::None, nbcPath});
+}
+
+} // namespace Varnholt::Stratavox::Export
