@@ -1,9 +1,10 @@
 #include <support/E57File.h>
+#include <support/Images.h>
 #include <support/Shell.h>
 #include <support/TempFolder.h>
 #include <support/TestScan.h>
 
-#include <sample/Hall.h>
+#include <sample/Scanner.h>
 
 #include <nbexport/foundation/geometry/NBBox.h>
 #include <nbexport/foundation/text/Utf8.h>
@@ -81,6 +82,43 @@ TEST_F(Host, WritesAFilePerRegion)
     EXPECT_THAT(
         Filesystem::list(folder / L"out"),
         testing::ElementsAre(folder / L"out/Crates.nbs", folder / L"out/Gallery.nbs", folder / L"out/Tank.nbs"));
+}
+
+TEST_F(Host, BothGridsAndThePlainExportHoldTheSameHall)
+{
+    const std::string project = path(L"site.nbp");
+    ASSERT_EQ(run({"export", project, path(L"plain.e57")}).exitCode, 0);
+    const std::vector<E57File::Point> plain = E57File(folder / L"plain.e57").posedPoints();
+    for (const char* grid : {"cartesian", "spherical"}) {
+        ASSERT_EQ(run({"structured", project, path(L"grid.e57"), "--grid", grid}).exitCode, 0);
+        std::vector<E57File::Point> points = E57File(folder / L"grid.e57").posedPoints();
+        // Cells without a measurement lie at their scanner.
+        for (const Sample::Scanner& scanner : Sample::scanners())
+            std::erase_if(points,
+                          [&](const auto& p) { return p.position.equals(scanner.pose.getTranslation(), 1e-3); });
+        ASSERT_EQ(points.size(), plain.size()) << grid;
+
+        std::vector<E57File::Point> unmatched = plain;
+        for (const E57File::Point& point : points) {
+            const auto twin = std::ranges::find_if(
+                unmatched, [&](const auto& other) { return other.position.equals(point.position, 2e-4); });
+            ASSERT_TRUE(twin != unmatched.end()) << grid;
+            unmatched.erase(twin);
+        }
+    }
+}
+
+TEST_F(Host, WritesOnePanoramaPerScan)
+{
+    ASSERT_EQ(run({"panoramas", path(L"site.nbp"), path(L"new")}).exitCode, 0);
+    ASSERT_EQ(run({"panoramas", path(L"site.nbp"), path(L"new"), "--format", "jpeg"}).exitCode, 0);
+    EXPECT_EQ(readPng(folder / L"new/scan1.png").width, 46U);
+    EXPECT_EQ(readJpeg(folder / L"new/scan2.jpg").height, 23U);
+
+    folder.write(L"site Support/scan2.nbc", "damaged");
+    const ProgramResult result = run({"panoramas", path(L"site.nbp"), path(L"new")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, HasSubstr("scan2.nbc: the header is cut short"));
 }
 
 TEST_F(Host, SaysWhatWentWrong)

@@ -1,0 +1,127 @@
+#include <nbexport/codec/Inflate.h>
+#include <nbexport/codec/Jpeg.h>
+#include <nbexport/codec/Png.h>
+
+#include <support/FullDisk.h>
+#include <support/Images.h>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+using namespace Testing;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes deflated(const Bytes& plain)
+{
+    uLongf size = compressBound(plain.size());
+    Bytes stream(size);
+    compress(stream.data(), &size, plain.data(), plain.size());
+    stream.resize(size);
+    return stream;
+}
+
+void position(std::uint64_t column, std::uint64_t row, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue,
+              std::uint8_t& alpha)
+{
+    red = static_cast<std::uint8_t>(column);
+    green = static_cast<std::uint8_t>(row);
+    blue = 7;
+    alpha = 200;
+}
+
+TEST(Inflate, LeavesTheRestOfTheTargetAndThrowsForAStreamThatDoesNotEndInIt)
+{
+    const Bytes stream = deflated({1, 2, 3});
+    Bytes target(5, 9);
+    EXPECT_EQ(inflateBuffer(stream.data(), stream.size(), target.data(), 5), 3U);
+    EXPECT_EQ(target, (Bytes{1, 2, 3, 9, 9}));
+
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(inflateBuffer(stream.data(), stream.size() - 1, target.data(), 5), const char*);
+    EXPECT_THROW(inflateBuffer(stream.data(), stream.size(), target.data(), 2), const char*);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZLIB error: -5\nZLIB error: -5\n");
+}
+
+/// The leak checker does not see the allocator that zlib is given, so this watches the address space instead.
+TEST(Inflate, ReleasesItsStreamWhenItThrows)
+{
+    const auto mappedPages = [] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        return pages;
+    };
+    const Bytes stream = deflated({1, 2, 3});
+    Bytes target(2);
+    const auto fail = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            EXPECT_THROW(inflateBuffer(stream.data(), stream.size(), target.data(), target.size()), const char*);
+    };
+    testing::internal::CaptureStderr();
+    fail(1);
+    const long before = mappedPages();
+    fail(2000); // Each stream holds ten pages.
+    const long after = mappedPages();
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(after - before, 5000);
+}
+
+TEST(Png, HoldsEachPixelAsGiven)
+{
+    const TempFolder folder;
+    ASSERT_TRUE(writePngFile(folder / L"a.png", 2, 3, position));
+    const Image image = readPng(folder / L"a.png");
+    EXPECT_EQ(image.width, 3U);
+    EXPECT_EQ(image.at(2, 1), NBVector4ub(2, 1, 7, 200));
+}
+
+TEST(Jpeg, DecodesIntoRowsThatAreLargeEnoughAndRefusesAllElse)
+{
+    const TempFolder folder;
+    Bytes pixels;
+    for (int i = 0; i < 9 * 4; ++i)
+        pixels.insert(pixels.end(), {200, 100, 50});
+    ASSERT_TRUE(writeJpegFile(folder / L"a.jpg", pixels.data(), 4, 9));
+    const std::string text = folder.read(L"a.jpg");
+    const Bytes jpeg(text.begin(), text.end());
+    const auto length = static_cast<std::uint32_t>(jpeg.size());
+
+    RgbRows rows(5, Bytes(30, 1));
+    ASSERT_TRUE(decodeJpeg(jpeg.data(), rows, length));
+    EXPECT_NEAR(rows[3][24], 200, 2);
+    EXPECT_NEAR(rows[3][26], 50, 2);
+    EXPECT_EQ(rows[3][27], 1);
+    EXPECT_EQ(rows[4][0], 1);
+    EXPECT_FALSE(decodeJpeg(jpeg.data(), rows, length - 4));
+    EXPECT_FALSE(decodeJpeg(pixels.data(), rows, 20));
+
+    for (const RgbRows& tooSmall : {RgbRows(3, Bytes(27)), RgbRows{Bytes(27), Bytes(27), Bytes(27), Bytes(26)}}) {
+        rows = tooSmall;
+        EXPECT_FALSE(decodeJpeg(jpeg.data(), rows, length));
+        EXPECT_EQ(rows, tooSmall);
+    }
+}
+
+TEST(ImageFiles, EveryFailureIsFalse)
+{
+    const TempFolder folder;
+    const Bytes pixel(3);
+    EXPECT_FALSE(writeJpegFile(folder / L"a.jpg", pixel.data(), 0, 1));
+    EXPECT_FALSE(writePngFile(folder / L"a.png", 1, 0, position));
+    EXPECT_FALSE(writeJpegFile(folder / L"no/a.jpg", pixel.data(), 1, 1));
+    EXPECT_FALSE(writePngFile(folder / L"no/a.png", 1, 1, position));
+    EXPECT_TRUE(folder.entries().empty());
+    EXPECT_FALSE(writeJpegFile(folder / L"a.jpg", pixel.data(), 1, kLargestJpegSide + 1));
+
+    // Images this small reach the disk only with the final flush.
+    const FullDisk disk(10);
+    EXPECT_FALSE(writeJpegFile(folder / L"a.jpg", pixel.data(), 1, 1));
+    EXPECT_FALSE(writePngFile(folder / L"a.png", 1, 1, position));
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox

@@ -1,0 +1,145 @@
+#include <nbexport/export/ExportPanoImageTask.h>
+
+#include <nbexport/engine/scan/NBDataRepository.h>
+#include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/project/NBProjectData.h>
+
+#include <support/AnalyticsCapture.h>
+#include <support/FullDisk.h>
+#include <support/Images.h>
+#include <support/TestGrid.h>
+#include <support/TestScan.h>
+
+#include <gmock/gmock.h>
+
+namespace Varnholt::Stratavox::Export {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+class PanoramaExport : public testing::Test
+{
+protected:
+    /// Returns the path of its .nbc file.
+    std::wstring addShot(const std::wstring& name, const Sample::NbcContent& grid = testGrid(61, 33))
+    {
+        const std::wstring base = input / std::to_wstring(ids.size());
+        ids.push_back(addScan(project, base + L".nbs", gridPoints(1, 1, 1)).getId());
+        repository.addShot(std::make_shared<NBLaserShot>(name, ids.back(), base + L".nbc"), ids.size() % 2 == 0);
+        return writeGrid(base + L".nbc", grid);
+    }
+
+    ExportPanoImageTask job(const std::wstring& format) { return {ids, &project, &repository, output.path(), format}; }
+
+    TempFolder input;
+    TempFolder output;
+    AnalyticsCapture analytics;
+    Project::NBProjectData project;
+    NBDataRepository repository;
+    std::vector<std::wstring> ids;
+};
+
+TEST_F(PanoramaExport, HasTheOrientationOfTheScansOwnImageAndIsBlackBeyondIt)
+{
+    // The same tiles under a header of 63 x 35 cells, so that the image is smaller than the grid.
+    const std::wstring path = addShot(L"a");
+    const SphericalModel larger = testGrid(63, 35).model;
+    writeFile(path, readFile(path).replace(20, sizeof larger, reinterpret_cast<const char*>(&larger), sizeof larger));
+    job(L"pNg").start();
+    job(L"").start();
+
+    const Formats::SphericalScanReader reader(path);
+    const Image png = readPng(output / L"a.png");
+    const Image jpeg = readJpeg(output / L"a.jpg");
+    ASSERT_THAT((std::array{png.width, png.height, jpeg.width, jpeg.height}), ElementsAre(63, 35, 63, 35));
+    for (std::uint32_t row = 0; row < 35; ++row) {
+        for (std::uint32_t column = 0; column < 63; ++column) {
+            const NBVector4ub stored = reader.pixelColor(column, row);
+            ASSERT_EQ(png.at(column, row), NBVector4ub(stored.x, stored.y, stored.z, 255)) << column << ',' << row;
+        }
+    }
+    for (const Image* image : {&png, &jpeg}) {
+        EXPECT_NEAR(image->at(50, 5).x, 183, 8);
+        EXPECT_NEAR(image->at(50, 5).y, 50, 8);
+        EXPECT_NEAR(image->at(62, 34).y, 0, 8);
+    }
+}
+
+TEST_F(PanoramaExport, NamesFilesSafelyAndUniquelyAndReportsTheRun)
+{
+    Sample::NbcContent colorless = testGrid(100, 100);
+    colorless.colorAt = nullptr;
+    output.write(L"Scan 1.png", "earlier");
+    addShot(L"Scan 1");
+    addShot(L"Scan 1", testGrid());
+    addShot(L"../up/\u00FC");
+    addShot(L"colorless", colorless);
+    Filesystem::remove(addShot(L"missing"));
+    ids.emplace_back(L"unknown");
+
+    ExportPanoImageTask task = job(L"png");
+    EXPECT_EQ(task.getTotalScans(), 4);
+    task.start();
+    EXPECT_EQ(task.getReturnCode(), NBCode::Success);
+    EXPECT_EQ(task.getProgress(), 100);
+    EXPECT_EQ(task.getCurrentlyProcessingScan(), 4);
+    EXPECT_THAT(output.entries(),
+                ElementsAre(L"Scan 1 (1).png", L"Scan 1 (2).png", L"Scan 1.png", L"___up_\u00FC.png"));
+    EXPECT_EQ(output.read(L"Scan 1.png"), "earlier");
+    const std::map<std::string, std::string> expected{{"waypointName", "DA.NB.ExportPanoImages"},
+                                                      {"scanCount", "4"},
+                                                      {"imageMaxSize", "2013"},
+                                                      {"imageFormat", "PNG"}};
+    EXPECT_EQ(analytics.events().at(0).properties, expected);
+}
+
+TEST_F(PanoramaExport, AScanOrImageThatDoesNotLoadEndsTheRun)
+{
+    const std::wstring path = addShot(L"a");
+    addShot(L"b");
+    const std::string good = readFile(path);
+    for (const std::string& bad :
+         {good.substr(0, 300), std::string(good).replace(good.find("\xFF\xD8\xFF"), 2, "no")}) {
+        writeFile(path, bad);
+        ExportPanoImageTask task = job(L"png");
+        task.start();
+        EXPECT_EQ(task.getReturnCode(), NBCode::Failure);
+        EXPECT_EQ(task.getErrorDetails().getPath(), path);
+        EXPECT_EQ(task.getProgress(), 100);
+        EXPECT_EQ(analytics.events().back().properties.at("imageMaxSize"), "0");
+        EXPECT_TRUE(output.entries().empty());
+    }
+}
+
+TEST_F(PanoramaExport, AFailedWriteNamesTheImageAndLeavesNothingOfIt)
+{
+    addShot(L"a");
+    ExportPanoImageTask task = job(L"jpeg");
+    {
+        const FullDisk disk(100);
+        task.start();
+    }
+    EXPECT_EQ(task.getReturnCode(), NBCode::Failure);
+    EXPECT_EQ(task.getErrorDetails().getType(), NBExportProcessError::Type::FileNotWritten);
+    EXPECT_EQ(task.getErrorDetails().getPath(), output / L"a.jpg");
+    EXPECT_TRUE(output.entries().empty());
+}
+
+TEST_F(PanoramaExport, ACancelAlwaysEndsAsCancelled)
+{
+    const std::wstring first = addShot(L"a");
+    addShot(L"b");
+    for (const bool firstFails : {false, true}) {
+        if (firstFails)
+            writeFile(first, "damaged");
+        ExportPanoImageTask task = job(L"png");
+        task.cancel();
+        task.start();
+        EXPECT_EQ(task.getReturnCode(), NBCode::Cancelled);
+        EXPECT_THAT(output.entries(), ElementsAre(L"a.png"));
+    }
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox::Export

@@ -1,0 +1,138 @@
+#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NBBufferedStream.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/files/NBUniqueNamer.h>
+#include <nbexport/foundation/files/SafeFileName.h>
+#include <nbexport/foundation/files/StagedFile.h>
+
+#include <support/FullDisk.h>
+#include <support/TempFolder.h>
+
+#include <gmock/gmock.h>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+/// A test program never leaves the "C" locale.
+TEST(Files, NamesOutsideAsciiWorkInTheCLocale)
+{
+    const TempFolder folder;
+    const std::wstring name = L"\u00FC\u6E2C\U0001F600";
+    const std::wstring path = folder.write(name + L".NBS", "abc");
+    EXPECT_TRUE(std::filesystem::exists(wideToUtf8(path)));
+    EXPECT_EQ(Filesystem::basename(path), name);
+    EXPECT_EQ(Filesystem::lowercaseExtension(path), L".nbs");
+    EXPECT_THAT(Filesystem::list(folder.path()), ElementsAre(path));
+
+    std::wstring found;
+    const std::wstring stored = Filesystem::nativePathFromWindowsPath(L"C:\\gone\\" + name + L".NBS");
+    EXPECT_TRUE(Filesystem::findFirstExisting(found, stored, {folder / L"none", folder.path()}));
+    EXPECT_EQ(found, path);
+    EXPECT_TRUE(Filesystem::copyFile(path, folder / name));
+    EXPECT_EQ(Filesystem::fileSize(folder / name), 3U);
+}
+
+TEST(Files, FailuresAreFalseOrEmpty)
+{
+    const TempFolder folder;
+    const std::wstring file = folder.write(L"d/a", "a");
+    EXPECT_FALSE(Filesystem::createDirectory(file));
+    EXPECT_FALSE(Filesystem::createDirectory(folder / L"x/y"));
+    EXPECT_FALSE(Filesystem::copyFile(folder.write(L"b", "b"), file));
+    EXPECT_FALSE(Filesystem::remove(folder / L"d"));
+    EXPECT_FALSE(Filesystem::fileSize(folder / L"none"));
+    EXPECT_FALSE(Filesystem::exists(folder / std::wstring(5000, L'a')));
+    EXPECT_TRUE(Filesystem::list(file).empty());
+    EXPECT_EQ(readFile(file), "a");
+}
+
+TEST(Files, TemporaryFoldersAreUniquePrivateAndRemoved)
+{
+    std::wstring path;
+    {
+        const TemporaryFolder first(L"same");
+        path = first.path();
+        EXPECT_NE(path, TemporaryFolder(L"same").path());
+        EXPECT_EQ(std::filesystem::status(Filesystem::toNative(path)).permissions(), std::filesystem::perms::owner_all);
+        writeFile(Filesystem::combine(path, L"a/b"), "c");
+    }
+    EXPECT_FALSE(Filesystem::exists(path));
+}
+
+TEST(MemoryMapFile, AMissingShortOrShrunkFileIsFalse)
+{
+    const TempFolder folder;
+    EXPECT_FALSE(NBMemoryMapFile(folder / L"none").createFileHandleOnlyRead());
+    EXPECT_FALSE(NBMemoryMapFile(folder.path()).createFileHandleOnlyRead());
+
+    NBMemoryMapFile file(folder.write(L"a", "abcdef"));
+    std::string bytes(3, ' ');
+    ASSERT_TRUE(file.createFileHandleOnlyRead() && file.setFilePointer(2) && file.readFile(bytes.data(), 3));
+    EXPECT_EQ(bytes, "cde");
+    EXPECT_FALSE(file.readFile(bytes.data(), 2));
+    EXPECT_FALSE(file.setFilePointer(7));
+    EXPECT_FALSE(file.readAt(~std::uint64_t{0}, bytes.data(), 2));
+    std::filesystem::resize_file(Filesystem::toNative(file.getPath()), 1);
+    EXPECT_FALSE(file.readAt(0, bytes.data(), 3));
+}
+
+TEST(BufferedStream, WritesADecimalPointInAnyLocaleAndReportsAFailedClose)
+{
+    struct DecimalComma : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+    };
+    const TempFolder folder;
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
+    IO::NBBufferedStream<std::ofstream>(folder / L"a") << 1.5;
+    std::locale::global(previous);
+    EXPECT_EQ(folder.read(L"a"), "1.5");
+
+    const FullDisk disk(2);
+    IO::NBBufferedStream<std::ofstream> stream(folder / L"b");
+    stream << "abc";
+    stream.close();
+    EXPECT_TRUE(stream.fail());
+}
+
+TEST(StagedFile, ReplacesItsTargetOnlyOnCommit)
+{
+    const TempFolder folder;
+    const std::wstring target = folder.write(L"a", "old");
+    for (const bool commit : {false, true}) {
+        {
+            StagedFile staged(target);
+            writeFile(staged.path(), "new");
+            EXPECT_TRUE(!commit || staged.commit());
+        }
+        EXPECT_EQ(readFile(target), commit ? "new" : "old");
+        EXPECT_THAT(folder.entries(), ElementsAre(L"a"));
+    }
+}
+
+TEST(FileNames, NamesThatDifferOnlyInCaseAreTaken)
+{
+    NBUniqueNamer namer;
+    EXPECT_EQ(namer.add(L"T\u00FCr"), L"T\u00FCr");
+    EXPECT_EQ(namer.add(L"T\u00DCR"), L"T\u00DCR (1)");
+    EXPECT_EQ(namer.add(L"t\u00FCr"), L"t\u00FCr (2)");
+}
+
+TEST(FileNames, ASafeNameStaysInItsFolder)
+{
+    const std::pair<std::wstring, std::wstring> cases[] = {{L"Hall 1.5", L"Hall 1.5"},
+                                                           {L"../a", L"___a"},
+                                                           {L"C:\\a\n", L"C__a_"},
+                                                           {L".", L"_"},
+                                                           {L"nul.x", L"_nul.x"},
+                                                           {L"", L"fallback"},
+                                                           {std::wstring(300, L'\u6E2C'), std::wstring(66, L'\u6E2C')}};
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(safeFileName(name, L"fallback"), safe);
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox
