@@ -92,6 +92,9 @@ TEST_F(PanoramaExport, NamesFilesSafelyAndUniquelyAndReportsTheRun)
                                                       {"imageMaxSize", "2013"},
                                                       {"imageFormat", "PNG"}};
     EXPECT_EQ(analytics.events().at(0).properties, expected);
+
+    job(L"JPG").start();
+    EXPECT_NEAR(readJpeg(output / L"Scan 1.jpg").at(50, 5).x, 183, 8);
 }
 
 TEST_F(PanoramaExport, AScanOrImageThatDoesNotLoadEndsTheRun)

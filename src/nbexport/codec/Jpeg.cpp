@@ -2,7 +2,6 @@
 
 #include <nbexport/foundation/files/OutputFile.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -60,11 +59,33 @@ void readHeader(jpeg_decompress_struct& info, const std::uint8_t* data, std::uin
     jpeg_read_header(&info, TRUE);
 }
 
-bool fits(const jpeg_decompress_struct& info, const RgbRows& rows)
+using RowTarget = std::function<std::span<std::uint8_t>(std::size_t row)>;
+
+bool fits(const jpeg_decompress_struct& info, const RowTarget& rowAt)
 {
-    return info.image_height <= rows.size() &&
-           std::all_of(rows.begin(), rows.begin() + info.image_height,
-                       [&](const auto& row) { return row.size() >= info.image_width * kChannels; });
+    for (std::size_t row = 0; row < info.image_height; ++row) {
+        if (rowAt(row).size() < info.image_width * kChannels)
+            return false;
+    }
+    return true;
+}
+
+bool decodeInto(const RowTarget& rowAt, const std::uint8_t* data, std::uint32_t length)
+{
+    return Codec<jpeg_decompress_struct>().run([&](jpeg_decompress_struct& info) {
+        readHeader(info, data, length);
+        if (!fits(info, rowAt))
+            return false;
+
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = rowAt(info.output_scanline).data();
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        return true;
+    });
 }
 
 } // namespace
@@ -82,23 +103,22 @@ std::optional<ImageSize> readJpegSize(const std::uint8_t* data, std::uint32_t le
 
 bool decodeJpeg(const std::uint8_t* data, RgbRows& rows, std::uint32_t length)
 {
-    return Codec<jpeg_decompress_struct>().run([&](jpeg_decompress_struct& info) {
-        readHeader(info, data, length);
-        if (!fits(info, rows))
-            return false;
+    const auto rowAt = [&](std::size_t row) { return row < rows.size() ? rows[row] : std::span<std::uint8_t>(); };
+    return decodeInto(rowAt, data, length);
+}
 
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = rows[info.output_scanline].data();
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        return true;
-    });
+bool decodeJpeg(const std::uint8_t* data, RgbImage& image, std::uint32_t length)
+{
+    return decodeInto([&](std::size_t row) { return image.row(row); }, data, length);
 }
 
 bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::uint32_t height, std::uint32_t width)
+{
+    return writeJpegFile(
+        path, [&](std::uint32_t row) { return pixels + kChannels * width * row; }, height, width);
+}
+
+bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width)
 {
     if (height == 0 || width == 0)
         return false;
@@ -117,7 +137,7 @@ bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::ui
         jpeg_set_quality(&info, kQuality, TRUE);
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < height) {
-            auto* row = const_cast<JSAMPROW>(pixels + kChannels * width * info.next_scanline);
+            auto* row = const_cast<JSAMPROW>(rowAt(info.next_scanline));
             jpeg_write_scanlines(&info, &row, 1);
         }
         jpeg_finish_compress(&info);

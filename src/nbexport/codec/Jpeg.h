@@ -1,6 +1,9 @@
 #pragma once
 
+#include <nbexport/codec/RgbImage.h>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +28,16 @@ std::optional<ImageSize> readJpegSize(const std::uint8_t* data, std::uint32_t le
 /// Decodes into the top left corner of rows that the caller has sized. An image that does not fit is refused before
 /// anything is decoded. False also when the image is damaged or cut short; the rows then keep what was decoded.
 bool decodeJpeg(const std::uint8_t* data, RgbRows& rows, std::uint32_t length);
+bool decodeJpeg(const std::uint8_t* data, RgbImage& image, std::uint32_t length);
 
 /// Writes RGB pixels, top row first, at quality 98. False for an empty image and when the file cannot be written in
 /// full; what was written then stays.
 bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::uint32_t height, std::uint32_t width);
+
+/// Answers the pixels of a row, which must last until it is called again.
+using JpegRowSource = std::function<const std::uint8_t*(std::uint32_t row)>;
+
+/// The same for an image whose rows do not lie in one block.
+bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width);
 
 } // namespace Varnholt::Stratavox

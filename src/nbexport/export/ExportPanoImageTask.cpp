@@ -1,5 +1,6 @@
 #include <nbexport/export/ExportPanoImageTask.h>
 
+#include <nbexport/codec/Jpeg.h>
 #include <nbexport/codec/Png.h>
 #include <nbexport/engine/scan/NBDataRepository.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
@@ -11,7 +12,6 @@
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/text/Strings.h>
-#include <nbexport/foundation/threads/ForkJoin.h>
 #include <nbexport/project/NBProjectData.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 namespace Varnholt::Stratavox::Export {
 namespace {
 
-constexpr std::size_t kBytesPerPixel = SphericalDataContainer::kBytesPerPixel;
+constexpr std::size_t kBytesPerPixel = RgbImage::kBytesPerPixel;
 constexpr float kFullProgress = 100;
 
 bool writePng(const std::wstring& path, const SphericalDataContainer& pixels)
@@ -28,7 +28,7 @@ bool writePng(const std::wstring& path, const SphericalDataContainer& pixels)
     constexpr std::array<std::uint8_t, kBytesPerPixel> kBlack{};
     return writePngFile(path, static_cast<int>(pixels.model.rows()), static_cast<int>(pixels.model.columns()),
                         [&](auto column, auto row, auto& red, auto& green, auto& blue, auto& alpha) {
-                            const std::span<const std::uint8_t> line = pixels.line(row);
+                            const std::span<const std::uint8_t> line = pixels.image.row(row);
                             const std::size_t first = column * kBytesPerPixel;
                             const std::uint8_t* const rgb = first < line.size() ? &line[first] : kBlack.data();
                             red = rgb[0];
@@ -42,17 +42,15 @@ bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels)
 {
     const auto width = static_cast<std::uint32_t>(pixels.model.columns());
     const auto height = static_cast<std::uint32_t>(pixels.model.rows());
-    const std::size_t rowSize = width * kBytesPerPixel;
-    if (width > kLargestJpegSide || height > kLargestJpegSide)
-        return false;
-
-    // Left unfilled, so that the pool's threads share the cost of touching its pages.
-    const auto image = std::make_unique_for_overwrite<std::uint8_t[]>(rowSize * height);
-    parallelFor(height, [&](std::size_t row) {
-        const std::span<std::uint8_t> target(&image[row * rowSize], rowSize);
-        std::fill(std::ranges::copy(pixels.line(row), target.begin()).out, target.end(), 0);
-    });
-    return writeJpegFile(path, image.get(), height, width);
+    std::vector<std::uint8_t> padded(width * kBytesPerPixel);
+    const auto rowAt = [&](std::uint32_t row) -> const std::uint8_t* {
+        const std::span<const std::uint8_t> line = pixels.image.row(row);
+        if (line.size() == padded.size())
+            return line.data();
+        std::fill(std::ranges::copy(line, padded.begin()).out, padded.end(), 0);
+        return padded.data();
+    };
+    return writeJpegFile(path, rowAt, height, width);
 }
 
 } // namespace
@@ -121,7 +119,7 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     const auto pixels = shot->getDataContainer();
     if (!pixels)
         return fail(shot->getFilePath());
-    if (pixels->lines.empty())
+    if (pixels->image.isEmpty())
         return;
     m_largestImage = std::max(m_largestImage, pixels->model.columns() * pixels->model.rows());
 

@@ -30,7 +30,7 @@ std::shared_ptr<const SphericalDataContainer> NBLaserShot::getDataContainer() co
 
     auto container = std::make_shared<SphericalDataContainer>();
     container->model = reader.getLayout().header.model;
-    container->lines = std::move(reader).takeColors();
+    container->image = std::move(reader).takeColors();
     return container;
 }
 

@@ -9,7 +9,6 @@
 namespace Varnholt::Stratavox::Formats {
 namespace {
 
-constexpr std::size_t kChannels = 3;
 /// A Huffman-coded JPEG image spends at least one bit on each block of 8 x 8 pixels.
 constexpr std::uint64_t kMostPixelsPerJpegByte = 512;
 
@@ -88,7 +87,7 @@ bool SphericalScanReader::decodeColors()
         std::uint64_t{size->width} * size->height > length * kMostPixelsPerJpegByte)
         return false;
 
-    m_colors.assign(size->height, std::vector<std::uint8_t>(size->width * kChannels));
+    m_colors = RgbImage(size->width, size->height);
     return decodeJpeg(jpeg.data(), m_colors, length);
 }
 
@@ -112,9 +111,10 @@ std::wstring SphericalScanReader::displayName() const
 NBVector4ub SphericalScanReader::pixelColor(std::uint64_t column, std::uint64_t row) const
 {
     constexpr std::uint8_t kOpaque = 255;
-    if (row >= m_colors.size() || column >= m_colors[row].size() / kChannels)
+    const std::span<const std::uint8_t> line = m_colors.row(row);
+    if (column >= line.size() / RgbImage::kBytesPerPixel)
         return {};
-    const std::uint8_t* const rgb = &m_colors[row][column * kChannels];
+    const std::uint8_t* const rgb = &line[column * RgbImage::kBytesPerPixel];
     return {rgb[0], rgb[1], rgb[2], kOpaque};
 }
 

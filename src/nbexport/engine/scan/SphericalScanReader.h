@@ -41,7 +41,7 @@ public:
     /// Opaque inside the decoded image, all zero outside it.
     NBVector4ub pixelColor(std::uint64_t column, std::uint64_t row) const;
     /// Moves the decoded image out of the reader.
-    RgbRows takeColors() && { return std::move(m_colors); }
+    RgbImage takeColors() && { return std::move(m_colors); }
     /// The image as it is stored. Empty when there is none or, with a log line, when it cannot be read.
     std::vector<std::uint8_t> readJpeg() const;
 
@@ -60,7 +60,7 @@ private:
 
     NBMemoryMapFile m_file;
     NbcLayout m_layout;
-    RgbRows m_colors;
+    RgbImage m_colors;
     bool m_hasValidColors = false;
     std::vector<SidecarRecord> m_sidecarRecords;
 };
