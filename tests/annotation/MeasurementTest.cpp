@@ -136,6 +136,8 @@ TEST_F(MeasurementTest, ASnappedDistanceIsHitAtItsEndsItsLabelAndBothLines)
     EXPECT_EQ(hit(distance, 530, 340), 1) << "the label leaves the hovered part alone";
     EXPECT_EQ(hit(distance, 509, 450), kNoPart);
     EXPECT_EQ(hit(distance, 600, 209), kNoPart);
+    EXPECT_EQ(hit(distance, 600, 215), std::nullopt);
+    EXPECT_TRUE(distance.getResolverRenderer().hitTest(distance, {600, 215}, camera, 20));
     distance.setHovered(true);
     EXPECT_EQ(hit(distance, 600, 350), std::nullopt) << "the straight line is not drawn";
     EXPECT_FALSE(distance.isHovered());
@@ -233,7 +235,8 @@ TEST_F(MeasurementTest, WithoutAnEndpointNothingHappens)
 // The renderer itself fails the test for a position that is not finite.
 TEST_F(MeasurementTest, DegenerateShapesDrawNoNaN)
 {
-    distance.setSelected(true);
+    static_cast<NBSelectableItem&>(distance).setSelected(true);
+    ASSERT_TRUE(distance.isSelected());
     span({1, 1, 1}, {1, 1, 1});
     EXPECT_TRUE(draw(distance));
     EXPECT_THAT(renderer.texts(), ElementsAre(L"0.00 m"));
@@ -322,6 +325,17 @@ TEST_F(MeasurementTest, APanoramaProjectsDirections)
     EXPECT_EQ(hit(distance, 250, 400), 1);
     span({54, 0, 0}, {49, 1, 0});
     EXPECT_FALSE(draw(distance));
+
+    NBNote note(&engine);
+    note.setPosition({54, 1, 0.4});
+    EXPECT_FALSE(note.hitTestLabel(250, 400, &camera));
+    note.sphericalProjection = distance.sphericalProjection;
+    ASSERT_TRUE(draw(note));
+    EXPECT_EQ(hit(note, 250, 400), 0);
+    EXPECT_EQ(hit(note, 481, 493), std::nullopt);
+    EXPECT_TRUE(note.hitTestLabelGlobal(481, 493, &camera));
+    note.setPosition({54, 2.02, 0});
+    EXPECT_EQ(hit(note, 0, 500), std::nullopt) << "the anchor is five pixels left of the view";
 }
 
 } // namespace

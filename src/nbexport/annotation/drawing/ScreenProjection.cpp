@@ -1,6 +1,7 @@
 #include <nbexport/annotation/drawing/ScreenProjection.h>
 
 #include <nbexport/engine/scene/alCamera.h>
+#include <nbexport/foundation/geometry/NBLineSegment.h>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -23,6 +24,17 @@ NBVector2f projectSphericalToScreen(const alCamera& camera, const SphericalProje
 bool isBehindCamera(const alCamera& camera, const SphericalDirection& direction)
 {
     return camera.getCameraTransform().rotateOnly(unitVectorOf(direction)).z >= 0;
+}
+
+bool passesNear(std::span<const NBVector3d> corners, const WorldToScreen& toScreen, const NBVector2f& pixel,
+                float tolerance)
+{
+    for (std::size_t index = 1; index < corners.size(); ++index) {
+        const NBLineSegment2d line{NBVector2d(toScreen(corners[index - 1])), NBVector2d(toScreen(corners[index]))};
+        if (line.distanceToPoint(NBVector2d(pixel)) < tolerance)
+            return true;
+    }
+    return false;
 }
 
 } // namespace Varnholt::Stratavox::Project

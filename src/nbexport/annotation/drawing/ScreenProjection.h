@@ -3,6 +3,7 @@
 #include <nbexport/foundation/geometry/NBVector.h>
 
 #include <functional>
+#include <span>
 
 namespace Varnholt::Stratavox {
 class alCamera;
@@ -28,5 +29,9 @@ NBVector2f projectSphericalToScreen(const alCamera& camera, const SphericalProje
                                     const NBVector3d& point);
 /// A direction at right angles to the line of sight counts as behind.
 bool isBehindCamera(const alCamera& camera, const SphericalDirection& direction);
+
+/// Whether the line through the world points `corners` passes `pixel` at less than `tolerance` on the screen.
+bool passesNear(std::span<const NBVector3d> corners, const WorldToScreen& toScreen, const NBVector2f& pixel,
+                float tolerance);
 
 } // namespace Varnholt::Stratavox::Project

@@ -47,9 +47,8 @@ bool CornerMeasurement::hitTest(float x, float y, const alCamera* camera)
         return false;
 
     const WorldToScreen toScreen = getCameraToScreen(*activeCamera);
-    const auto [first, vertex, second] = getCorner();
-    return hoverHandleAt({x, y}, projectHandles(toScreen)) ||
-           hitTestLines({x, y}, std::array{toScreen(first), toScreen(vertex), toScreen(second)});
+    return keepHoveredIf(hoverHandleAt({x, y}, projectHandles(toScreen)) ||
+                         passesNear(getCorner(), toScreen, {x, y}, kHitTolerance));
 }
 
 void AngleMeasurement::load(const AngleRecord& record)

@@ -49,14 +49,20 @@ bool NBLabelBase::hitTest(float x, float y, const alCamera* camera)
 {
     if (alMeasurement::hitTest(x, y, camera))
         return true;
-    if (!canBeHit() || camera == nullptr)
+    return canBeHit() && (sphericalProjection ? hitTestLabel(x, y, camera) : hitTestLabelGlobal(x, y, camera));
+}
+
+bool NBLabelBase::hitTestLabel(float x, float y, const alCamera* camera)
+{
+    if (camera == nullptr || !sphericalProjection)
         return false;
     const std::vector<NBVector2f> anchor = projectHandles(getWorldToScreen(*camera));
-    if (sphericalProjection && (anchor.front().x < 0 || anchor.front().y < 0))
-        return false;
-    if (!hoverHandleAt({x, y}, anchor))
-        setHovered(false);
-    return isPartHovered();
+    return anchor.front().x >= 0 && anchor.front().y >= 0 && keepHoveredIf(hoverHandleAt({x, y}, anchor));
+}
+
+bool NBLabelBase::hitTestLabelGlobal(float x, float y, const alCamera* camera)
+{
+    return camera != nullptr && keepHoveredIf(hoverHandleAt({x, y}, projectHandles(getCameraToScreen(*camera))));
 }
 
 NBPointLabel::NBPointLabel(const NBEngineState* engineState, const std::wstring& name, const std::wstring& description)

@@ -32,6 +32,10 @@ public:
     std::wstring getValueText() const override { return getInfo().title; }
     bool isInView(const alCamera& camera) const override;
     bool hitTest(float x, float y, const alCamera* camera) override;
+    /// Whether the position hits the anchor where the spherical projection puts it. False without that projection.
+    virtual bool hitTestLabel(float x, float y, const alCamera* camera);
+    /// Whether it hits the anchor where `camera` alone puts it.
+    virtual bool hitTestLabelGlobal(float x, float y, const alCamera* camera);
 
 protected:
     virtual IconKind getIconKind() const { return IconKind::None; }

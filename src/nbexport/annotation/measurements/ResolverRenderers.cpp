@@ -30,6 +30,12 @@ DistanceRenderStyle dashedLegStyle(const alMeasurement& measurement, bool detail
 
 } // namespace
 
+bool MeasurementResolverRenderer::hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel,
+                                          const alCamera& camera, float tolerance) const
+{
+    return passesNear(getCorners(measurement), measurement.getWorldToScreen(camera), pixel, tolerance);
+}
+
 std::vector<NBVector3d> MeasurementSimpleResolverRenderer::getCorners(const alDistanceMeasurement& measurement) const
 {
     const auto [start, end] = measurement.getEnds();
@@ -51,17 +57,13 @@ std::unique_ptr<MeasurementSnapResolverRenderer> MeasurementSnapResolverRenderer
 {
     if (axis < SnapAxis::X || axis > SnapAxis::Z)
         return nullptr;
-    const NBVector3d direction = frame.getAxis(axis);
-    const auto around = [&](std::unique_ptr<EndpointSnapResolver> resolver) {
-        return std::make_unique<MeasurementSnapResolverRenderer>(frame, axis, std::move(resolver));
-    };
     switch (mode) {
     case SnapMode::Automatic:
-        return around(std::make_unique<EndpointAutoResolver>(direction));
+        return std::make_unique<MeasurementAutoResolverRenderer>(frame, axis);
     case SnapMode::Axis:
-        return around(std::make_unique<EndpointAxisResolver>(direction));
+        return std::make_unique<MeasurementAxisResolverRenderer>(frame, axis);
     case SnapMode::Plane:
-        return around(std::make_unique<EndpointPlaneResolver>(direction));
+        return std::make_unique<MeasurementPlaneResolverRenderer>(frame, axis);
     }
     return nullptr;
 }

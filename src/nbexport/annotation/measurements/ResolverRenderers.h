@@ -20,9 +20,14 @@ public:
 
     virtual AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
                                    const WorldToScreen& toScreen, bool hover) const = 0;
-    /// The corners of the lines that `render` draws and that can be hit, in project coordinates.
-    virtual std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const = 0;
+    /// Whether one of the lines that `render` draws passes `pixel` at less than `tolerance`.
+    bool hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel, const alCamera& camera,
+                 float tolerance) const;
     virtual EndpointResolver& getResolver() = 0;
+
+private:
+    /// The corners of those lines, in project coordinates.
+    virtual std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const = 0;
 };
 
 /// One dimension line between the endpoints.
@@ -31,10 +36,11 @@ class MeasurementSimpleResolverRenderer : public MeasurementResolverRenderer
 public:
     AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
                            const WorldToScreen& toScreen, bool hover) const override;
-    std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
     EndpointResolver& getResolver() override { return m_resolver; }
 
 private:
+    std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
+
     EndpointSimpleResolver m_resolver;
 };
 
@@ -46,15 +52,19 @@ public:
     /// measurement's may be replaced at any time.
     static std::unique_ptr<MeasurementSnapResolverRenderer> create(const SnapFrame& frame, SnapMode mode,
                                                                    SnapAxis axis);
-    MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis,
-                                    std::unique_ptr<EndpointSnapResolver> resolver);
 
     AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
                            const WorldToScreen& toScreen, bool hover) const override;
-    std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
-    EndpointSnapResolver& getResolver() override { return *m_resolver; }
+    EndpointResolver& getResolver() override { return *m_resolver; }
+    EndpointSnapResolver& getSnapResolver() { return *m_resolver; }
+    const EndpointSnapResolver& getSnapResolver() const { return *m_resolver; }
+
+protected:
+    MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis,
+                                    std::unique_ptr<EndpointSnapResolver> resolver);
 
 private:
+    std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
     DistanceRenderStyle buildSnapRenderStyle(const alDistanceMeasurement& measurement, const NBLineSegment3d& line,
                                              bool detailed) const;
     bool isAlignedWithSnapAxis(const NBLineSegment3d& line) const;
@@ -63,6 +73,20 @@ private:
     SnapAxis m_axis;
     std::unique_ptr<EndpointSnapResolver> m_resolver;
 };
+
+/// The snap renderers differ only in their resolver, whose direction is that of `axis` when the renderer is made.
+template <typename Resolver>
+class SnapRendererWith final : public MeasurementSnapResolverRenderer
+{
+public:
+    SnapRendererWith(const SnapFrame& frame, SnapAxis axis)
+        : MeasurementSnapResolverRenderer(frame, axis, std::make_unique<Resolver>(frame.getAxis(axis)))
+    {}
+};
+
+using MeasurementAutoResolverRenderer = SnapRendererWith<EndpointAutoResolver>;
+using MeasurementAxisResolverRenderer = SnapRendererWith<EndpointAxisResolver>;
+using MeasurementPlaneResolverRenderer = SnapRendererWith<EndpointPlaneResolver>;
 
 /// The circle of a cylinder endpoint; nothing for any other.
 void drawCylinderEndpointMarker(const Canvas& canvas, const alCamera& camera, const alMeasurement& measurement,

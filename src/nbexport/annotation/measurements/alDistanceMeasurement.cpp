@@ -65,7 +65,8 @@ void alDistanceMeasurement::resolveEndpoints()
 
 EndpointSnapResolver* alDistanceMeasurement::getSnapResolver() const
 {
-    return dynamic_cast<EndpointSnapResolver*>(&m_resolverRenderer->getResolver());
+    auto* snapped = dynamic_cast<MeasurementSnapResolverRenderer*>(m_resolverRenderer.get());
+    return snapped != nullptr ? &snapped->getSnapResolver() : nullptr;
 }
 
 double alDistanceMeasurement::measuredDistance() const
@@ -158,12 +159,8 @@ bool alDistanceMeasurement::hitTest(float x, float y, const alCamera* camera)
         return true;
     if (camera == nullptr)
         return false;
-
-    const WorldToScreen toScreen = getWorldToScreen(*camera);
-    std::vector<NBVector2f> corners;
-    for (const NBVector3d& corner : m_resolverRenderer->getCorners(*this))
-        corners.push_back(toScreen(corner));
-    return hoverHandleAt({x, y}, std::array{corners.front(), corners.back()}) || hitTestLines({x, y}, corners);
+    return keepHoveredIf(hoverHandleAt({x, y}, projectHandles(getWorldToScreen(*camera))) ||
+                         m_resolverRenderer->hitTest(*this, {x, y}, *camera, kHitTolerance));
 }
 
 } // namespace Varnholt::Stratavox::Project

@@ -23,6 +23,8 @@ public:
 
     /// Makes the frame and the snap settings take effect. Settings that do not exist change nothing.
     void updateResolverRenderer();
+    /// Valid until the next `updateResolverRenderer`.
+    MeasurementResolverRenderer& getResolverRenderer() const { return *m_resolverRenderer; }
     /// Moves cylinder endpoints to where the distance is taken, and sets the reference point of a snapped one.
     void resolveEndpoints();
     /// Null unless a frame is in effect.

@@ -161,15 +161,11 @@ bool alMeasurement::hoverHandleAt(const NBVector2f& cursor, std::span<const NBVe
     return isPartHovered();
 }
 
-bool alMeasurement::hitTestLines(const NBVector2f& cursor, std::span<const NBVector2f> corners)
+bool alMeasurement::keepHoveredIf(bool hit)
 {
-    for (std::size_t index = 1; index < corners.size(); ++index) {
-        const NBLineSegment2d line{NBVector2d(corners[index - 1]), NBVector2d(corners[index])};
-        if (line.distanceToPoint(NBVector2d(cursor)) < kHitTolerance)
-            return true;
-    }
-    setHovered(false);
-    return false;
+    if (!hit)
+        setHovered(false);
+    return hit;
 }
 
 bool alMeasurement::getHoveredPoint(NBVector3d& point) const

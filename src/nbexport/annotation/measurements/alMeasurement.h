@@ -2,6 +2,7 @@
 
 #include <nbexport/annotation/NBAnnotation.h>
 #include <nbexport/annotation/drawing/Canvas.h>
+#include <nbexport/engine/scene/NBSelectableItem.h>
 #include <nbexport/engine/scene/alSceneNode.h>
 
 #include <initializer_list>
@@ -21,7 +22,7 @@ struct MeasurementNodeRecord;
 ///
 /// Its points are world coordinates, and its value is that of the last `updateBoundingBox`. Hit tests answer for what
 /// the last `render` drew, in pixels from the top left corner of the view. Use it on the thread that draws.
-class alMeasurement : public alSceneNode, public Annotation::NBAnnotation
+class alMeasurement : public alSceneNode, public Annotation::NBAnnotation, public NBSelectableItem
 {
 public:
     static constexpr int kNoPart = -1;
@@ -58,11 +59,15 @@ public:
     /// False, with `point` untouched, while no point is hovered.
     bool getHoveredPoint(NBVector3d& point) const;
 
+    void setSelected(bool selected) override { alSceneNode::setSelected(selected); }
     /// A highlighted measurement shows its icon as hovered.
     void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
     bool isHighlighted() const { return m_highlighted; }
     /// Selected or hovered.
     bool isActive() const { return isSelected() || isHovered(); }
+    /// A mark for the host's own use. It is neither cloned nor saved.
+    void setAuxiliaryFlag(bool flag) { m_auxiliaryFlag = flag; }
+    bool getAuxiliaryFlag() const { return m_auxiliaryFlag; }
 
     /// Reprojects a stored point when the project is shown in another coordinate system than the measurement's.
     NBVector3d toProjectCoordinates(const NBVector3d& point) const;
@@ -89,7 +94,6 @@ public:
     std::int32_t styleCode = 2;
     float styleWidth = 2.0F;
     NBVector2f styleExtent{16, 12};
-    bool auxiliaryFlag = false;
     SphericalProjection sphericalProjection; ///< Set while the host shows a panorama.
 
 protected:
@@ -128,8 +132,8 @@ protected:
     void drawHoverRings(const Canvas& canvas, std::span<const NBVector2f> handles) const;
     /// Hovers the first of `handles` within reach of `cursor`, or else none.
     bool hoverHandleAt(const NBVector2f& cursor, std::span<const NBVector2f> handles);
-    /// Whether the line through `corners` passes within reach of `cursor`. A miss ends the node's hovered state.
-    bool hitTestLines(const NBVector2f& cursor, std::span<const NBVector2f> corners);
+    /// Returns `hit`. A miss ends the node's hovered state.
+    bool keepHoveredIf(bool hit);
 
 private:
     const NBEngineState* m_engineState;
@@ -137,6 +141,7 @@ private:
     AnnotationBoxes m_boxes;
     int m_hoveredIndex = kNoPart;
     bool m_highlighted = false;
+    bool m_auxiliaryFlag = false;
 };
 
 } // namespace Varnholt::Stratavox::Project
