@@ -1,6 +1,7 @@
 #include <nbexport/foundation/text/NBString.h>
 #include <nbexport/projectfile/parser/CnbpParser.h>
 #include <nbexport/projectfile/xml/Utf8XmlWriter.h>
+#include <support/CommaLocale.h>
 #include <support/TempFolder.h>
 
 #include <gmock/gmock.h>
@@ -92,6 +93,9 @@ TEST_F(XmlReader, BoundsEntityExpansion)
              "<!DOCTYPE a [<!ENTITY e 'x'>]><a>" + repeated("&e;", 1000) + "</a>",
              std::string("<!DOCTYPE a [<!ENTITY e 'x'><!ENTITY f '&e;&e;'><!ATTLIST a v CDATA '&f;'>]><a/>"),
              std::string("<!DOCTYPE a [<!ENTITY % e '<!-- -->'><!ENTITY % f '&#37;e;&#37;e;'>%f;]><a/>"),
+             "<!DOCTYPE a [<!ENTITY e '" + repeated("x", 1000) + "'><!ATTLIST a v CDATA '" + repeated("&e;", 1000) +
+                 "'>]><a/>",
+             "<!DOCTYPE a [<!ENTITY % e '<!--" + repeated("x", 1000) + "-->'>" + repeated("%e;", 1000) + "]><a/>",
          })
         EXPECT_FALSE(parse(xml)) << xml;
 }
@@ -103,6 +107,16 @@ TEST_F(XmlReader, BoundsNesting)
     EXPECT_TRUE(parse(nested(4096)));
     EXPECT_FALSE(parse(nested(4097)));
     EXPECT_THAT(parser.fatalLines, ElementsAre(1));
+}
+
+TEST_F(XmlReader, CoordinatesSurviveReadingAndWritingInAnyLocale)
+{
+    const CommaLocale locale;
+    const std::string origin = R"(<Origin X="500000.25" Y="5400000.125" Z="-0.5"/>)";
+    ASSERT_TRUE(CnbpParser().parse(folder.write(L"a.xml", origin), &document));
+
+    EXPECT_EQ(document.getRoot()->attributeCount(), 0) << "they were converted, not kept as text";
+    EXPECT_THAT(toXml(*document.getRoot()), HasSubstr(origin));
 }
 
 TEST_F(XmlReader, ParsesOnSeveralThreadsFromTheStart)
@@ -138,12 +152,13 @@ TEST(XmlTranscoder, ReadsIntegersAsFarAsTheyGoAndSaturates)
     EXPECT_EQ(CxmlTranscoder::toUnsigned(L"4294967295"), 4294967295U);
 }
 
-TEST(XmlTranscoder, ReadsDoublesWithADecimalPoint)
+TEST(XmlTranscoder, ReadsDoublesWithADecimalPointInAnyLocale)
 {
+    const CommaLocale locale;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const std::pair<std::wstring, double> cases[] = {
         {L"2.5e3", 2500}, {L" +.5m", 0.5}, {L"1,5", 1},           {L"abc", 0},
-        {L"--1", 0},      {L"0x1.8p1", 3}, {L"-INF", -kInfinity}, {L"1e999", kInfinity},
+        {L"--1", 0},      {L"0x1.8p1", 3}, {L"-INF", -kInfinity}, {L"1.5e999", kInfinity},
         {L"1e-999", 0},   {L"1\u0135", 1}, {L"5e-324", 5e-324},   {L"0.1" + std::wstring(100, L'0'), 0.1}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(CxmlTranscoder::toDouble(text), value) << text;

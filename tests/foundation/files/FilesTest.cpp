@@ -5,6 +5,7 @@
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/files/StagedFile.h>
 
+#include <support/CommaLocale.h>
 #include <support/FullDisk.h>
 #include <support/TempFolder.h>
 
@@ -81,14 +82,9 @@ TEST(MemoryMapFile, AMissingShortOrShrunkFileIsFalse)
 
 TEST(BufferedStream, WritesADecimalPointInAnyLocaleAndReportsAFailedClose)
 {
-    struct DecimalComma : std::numpunct<char>
-    {
-        char do_decimal_point() const override { return ','; }
-    };
     const TempFolder folder;
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
+    const CommaLocale locale;
     IO::NBBufferedStream<std::ofstream>(folder / L"a") << 1.5;
-    std::locale::global(previous);
     EXPECT_EQ(folder.read(L"a"), "1.5");
 
     const FullDisk disk(2);

@@ -122,16 +122,21 @@ public:
         setSecurityManager(&m_limits);
     }
 
-    /// Xerces counts no expansion inside the document type, so entities that multiply each other are refused here.
+    /// Xerces counts no expansion inside the document type, so what could multiply the document there is refused:
+    /// an entity that refers to another one, and a long one, which each reference of three bytes would repeat.
     void entityDecl(const xercesc::DTDEntityDecl& entity, const bool isParameter, const bool /*isIgnored*/) override
     {
-        if (entity.getValue() != nullptr && XmlText(entity.getValue()).find(isParameter ? u'%' : u'&') != XmlText::npos)
+        const XmlText value = entity.getValue() != nullptr ? entity.getValue() : u"";
+        if (value.find(isParameter ? u'%' : u'&') != XmlText::npos)
             throw Refusal{L"an entity refers to another one"};
+        if (value.size() > kMaxEntityLength)
+            throw Refusal{L"an entity is too long"};
     }
 
 private:
     /// The five predefined entities and character references do not count.
     static constexpr XMLSize_t kMaxEntityExpansions = 100;
+    static constexpr std::size_t kMaxEntityLength = 256;
 
     xercesc::SecurityManager m_limits;
 };
