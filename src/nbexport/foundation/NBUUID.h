@@ -37,7 +37,7 @@ public:
     const Bytes& getBytes() const { return m_bytes; }
 
     friend bool operator==(const NBUUID&, const NBUUID&) = default;
-    friend std::strong_ordering operator<=>(const NBUUID&, const NBUUID&) = default;
+    friend std::strong_ordering operator<=>(const NBUUID&, const NBUUID&) = default; // NOLINT(modernize-use-nullptr)
 
 private:
     Bytes m_bytes{};
