@@ -127,6 +127,39 @@ TEST_F(StructuredExport, ACartesianGridGivesEachPointItsCellAndIsFollowedByItsPa
     EXPECT_NE(folder.read(L"a.nbc").find(jpeg), std::string::npos);
 }
 
+TEST_F(StructuredExport, BothGridsCarryTheScaleThatAPoseCannotHold)
+{
+    Sample::NbcContent grid = testGrid();
+    grid.model = {{0.5, 0.75, 0.25}, {0.25, 0.5, 0.25}};
+    grid.cellAt = [](auto, auto) { return Sample::NbcCell{.range = 30'000}; };
+    const NBVector3d point =
+        NBVector3d(std::cos(0.25) * std::cos(0.5), std::cos(0.25) * std::sin(0.5), std::sin(0.25)) * 3.0;
+    VoxelTreeRunTime& scan = addStructuredScan(L"a", grid, {point});
+    scan.setScale({2, -3, 0.5});
+    scan.setRotation({10, 20, 30});
+    scan.setPosition({5, 6, 7});
+    const NBTransform doubling(NBRotationMatrix::fromColumns({2, 0, 0}, {0, 2, 0}, {0, 0, 2}), {100, 0, 0});
+    prepare(doubling);
+    run();
+
+    for (const std::wstring& path : {cartesian, spherical}) {
+        const auto points = E57File(path).posedPoints();
+        ASSERT_EQ(points.size(), 1U);
+        EXPECT_TRUE(points[0].position.equals(doubling * (scan.getTransform() * point), 1e-4));
+    }
+}
+
+TEST_F(StructuredExport, TheGridOfAReprojectedScanStaysInTheScannersFrame)
+{
+    const NBVector3d site(700'000, 5'400'000, 250);
+    writeGrid(folder / L"a.nbc", testGrid());
+    addScan(state, folder / L"a.nbs", pointsAt({{1, 2, 3}}),
+            {.lidar = true, .coordinateSystem = L"EPSG:25832", .pose = {.translation = site, .rotation = {}}});
+    ASSERT_TRUE(state.getPointCloudProject()->setTargetCoordinateSystem(L"EPSG:25833"));
+    run();
+    EXPECT_TRUE(E57File(cartesian).posedPoints().at(0).position.equals(site + NBVector3d(1, 2, 3), 1e-4));
+}
+
 TEST_F(StructuredExport, PlainShotsComeFirstAndShotsWithNothingToShowAreSkipped)
 {
     Sample::NbcContent colorless = testGrid();

@@ -36,7 +36,6 @@ public:
                             const SphericalModel& model);
 
     bool isScanOpen() const { return m_scanOpen; }
-    bool isGridOpen() const { return m_scanOpen && m_header.grid.has_value(); }
 
     /// Adds a point to the open scan, in the scan's frame. The fourth byte of `rgba` is the intensity.
     bool writePoint(const NBVector3d& position, const NBVector4ub& rgba, const NBVector3d& normal);

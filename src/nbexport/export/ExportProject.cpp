@@ -182,8 +182,6 @@ OutputFrame ExportProject::frameFor(const VoxelTreeRunTime& scan) const
 {
     if (m_ptsWriter)
         return OutputFrame::forPts(scan);
-    if (m_e57Writer && m_e57Writer->isGridOpen())
-        return OutputFrame::forGrid(scan);
     return OutputFrame::forE57(scan, hasFlag(ExportFlags::kMergeScans));
 }
 

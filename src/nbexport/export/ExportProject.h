@@ -61,6 +61,8 @@ protected:
 
     /// Creates the output as an E57 file. The writer lives until the run ends.
     E57Exporter& openE57Writer(bool cartesianGrid);
+    /// The frame in which `exportScan` writes the points of a scan.
+    virtual OutputFrame frameFor(const VoxelTreeRunTime& scan) const;
     /// Completes the file and puts it in its place, unless the job is cancelled or has failed.
     void closeOutput();
     /// Whether the job is neither cancelled nor has failed, in its writer or otherwise.
@@ -81,7 +83,6 @@ private:
 
     bool hasFlag(int flag) const { return (m_exportFlags & flag) != 0; }
     std::vector<const VoxelContainer*> containersInLimitBox(const VoxelTreeRunTime& scan) const;
-    OutputFrame frameFor(const VoxelTreeRunTime& scan) const;
     void prepareLeaf(const VoxelContainer& container, const OutputFrame& frame, Leaf& leaf) const;
     bool exportSingleLeaf(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame);
     bool writePointsToE57(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame);

@@ -5,9 +5,12 @@
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/export/E57Exporter.h>
+#include <nbexport/export/OutputFrame.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/threads/PrepareAhead.h>
+
+#include <cmath>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -15,17 +18,29 @@ namespace {
 using Formats::SphericalScanReader;
 using Cell = SphericalScanReader::RawSphericalPixel;
 
+/// A scale that differs from axis to axis changes a cell's direction as well as its range.
+Cell scaled(Cell cell, const NBRotationMatrix& scale)
+{
+    const double level = std::cos(cell.elevation);
+    const NBVector3d ray =
+        scale * NBVector3d(level * std::cos(cell.azimuth), level * std::sin(cell.azimuth), std::sin(cell.elevation));
+    cell.range *= ray.length();
+    cell.azimuth = std::atan2(ray.y, ray.x);
+    cell.elevation = std::atan2(ray.z, std::hypot(ray.x, ray.y));
+    return cell;
+}
+
 /// The grid columns that one column of tiles covers.
 struct TileColumn
 {
-    void decode(const SphericalScanReader& reader, std::uint64_t tileColumn);
+    void decode(const SphericalScanReader& reader, std::uint64_t tileColumn, const NBRotationMatrix& scale);
 
     std::uint64_t index = 0;
     std::uint64_t firstColumn = 0;
     std::vector<std::vector<Cell>> columns;
 };
 
-void TileColumn::decode(const SphericalScanReader& reader, std::uint64_t tileColumn)
+void TileColumn::decode(const SphericalScanReader& reader, std::uint64_t tileColumn, const NBRotationMatrix& scale)
 {
     const Formats::NbcLayout& layout = reader.getLayout();
     const std::uint64_t tileSize = layout.header.tileSize;
@@ -34,9 +49,10 @@ void TileColumn::decode(const SphericalScanReader& reader, std::uint64_t tileCol
     firstColumn = tileColumn * tileSize;
     columns.resize(std::min(tileSize, layout.header.model.columns() - firstColumn), std::vector<Cell>(rows));
 
+    const bool isScaled = scale != NBRotationMatrix();
     const SphericalScanReader::Visitor keep = [&](const Cell& cell, std::uint64_t column, std::uint64_t row) {
         if (column - firstColumn < columns.size() && row < rows)
-            columns[column - firstColumn][row] = cell;
+            columns[column - firstColumn][row] = isScaled ? scaled(cell, scale) : cell;
     };
     parallelFor(layout.tileRows,
                 [&](std::size_t tileRow) { reader.visitTile(tileColumn * layout.tileRows + tileRow, keep); });
@@ -55,6 +71,11 @@ void* ExportStructuredProject::Entry()
     beginRun(L"Exporting Structured Project");
     completeRun([this] { exportAllShots(); });
     return nullptr;
+}
+
+OutputFrame ExportStructuredProject::frameFor(const VoxelTreeRunTime& scan) const
+{
+    return m_gridRegistration ? OutputFrame::forGrid(scan, *m_gridRegistration) : ExportProject::frameFor(scan);
 }
 
 void ExportStructuredProject::exportAllShots()
@@ -86,6 +107,7 @@ void ExportStructuredProject::exportShot(const NBShot& shot, bool structured)
     m_writer->setHasColor(shot.getHasRGB());
     m_writer->setHasIntensity(shot.getHasIntensity());
     if (!structured) {
+        m_gridRegistration.reset();
         if (exportScan(scan))
             m_writer->closeScan();
         return;
@@ -103,14 +125,15 @@ bool ExportStructuredProject::exportStructuredShot(const NBLaserShot& shot, Voxe
 {
     const std::wstring& name = shot.getShotName().w_str();
     const std::wstring vendor = ProviderUtils::getProviderName(Filesystem::extension(shot.getFilePath()));
-    const NBTransform pose =
-        m_transform * m_repository->getRootTransform() * m_repository->getShotTransform(shot.getShotId());
+    m_gridRegistration = m_transform * m_repository->getRootTransform() * m_repository->getShotTransform(shot.getShotId());
+    const OutputFrame frame = frameFor(scan);
+    const NBTransform& pose = frame.getPose();
 
     const SphericalScanReader reader(shot.getFilePath());
     if (!m_writer->initStructuredScan(name, vendor, pose,
                                       reader.isValid() ? shot.getSphericalModel() : SphericalModel()))
         return false;
-    if (!(m_cartesianGrid ? exportScan(&scan) : exportSphericalGrid(reader)))
+    if (!(m_cartesianGrid ? exportScan(&scan) : exportSphericalGrid(reader, frame)))
         return false;
     m_writer->closeScan();
 
@@ -118,10 +141,10 @@ bool ExportStructuredProject::exportStructuredShot(const NBLaserShot& shot, Voxe
     return !hasPanorama || m_writer->writeSphericalImage(reader, pose, name);
 }
 
-bool ExportStructuredProject::exportSphericalGrid(const SphericalScanReader& reader)
+bool ExportStructuredProject::exportSphericalGrid(const SphericalScanReader& reader, const OutputFrame& frame)
 {
     const std::uint64_t tileColumns = reader.getLayout().tileColumns;
-    const auto decode = [&](std::uint64_t index, TileColumn& tiles) { tiles.decode(reader, index); };
+    const auto decode = [&](std::uint64_t index, TileColumn& tiles) { tiles.decode(reader, index, frame.getFromScan()); };
     const auto write = [&](const TileColumn& tiles) {
         auto column = static_cast<std::int32_t>(tiles.firstColumn);
         for (const std::vector<Cell>& cells : tiles.columns) {

@@ -3,6 +3,8 @@
 #include <nbexport/export/ExportProject.h>
 #include <nbexport/foundation/geometry/NBTransform.h>
 
+#include <optional>
+
 namespace Varnholt::Stratavox {
 
 class NBDataRepository;
@@ -34,10 +36,11 @@ public:
     void* Entry();
 
 private:
+    OutputFrame frameFor(const VoxelTreeRunTime& scan) const override;
     void exportAllShots();
     void exportShot(const NBShot& shot, bool structured);
     bool exportStructuredShot(const NBLaserShot& shot, VoxelTreeRunTime& scan);
-    bool exportSphericalGrid(const Formats::SphericalScanReader& reader);
+    bool exportSphericalGrid(const Formats::SphericalScanReader& reader, const OutputFrame& frame);
     void reportTileColumn(std::uint64_t tileColumn, std::uint64_t tileColumns, std::size_t cellCount);
     void stopAtUnreadable(const std::wstring& nbcPath);
 
@@ -46,6 +49,7 @@ private:
     bool m_cartesianGrid;
 
     E57Exporter* m_writer = nullptr; ///< Valid only during the run.
+    std::optional<NBTransform> m_gridRegistration; ///< Of the shot in hand, if it is a structured one.
     std::size_t m_shotCount = 0;
     std::size_t m_structuredShotsBegun = 0;
 };

@@ -14,27 +14,32 @@ constexpr double kRoundingNoise = 1e-12;
 
 OutputFrame OutputFrame::forPts(const VoxelTreeRunTime& scan)
 {
-    return {scan, Kind::GeoGlobal};
+    return {scan, Kind::GeoGlobal, scan.getTransform()};
 }
 
 OutputFrame OutputFrame::forE57(const VoxelTreeRunTime& scan, bool merged)
 {
-    return {scan, merged || scan.getGeoTransformation() ? Kind::Global : Kind::Scan};
+    OutputFrame frame(scan, merged || scan.getGeoTransformation() ? Kind::Global : Kind::Scan, scan.getTransform());
+    frame.m_pose.translate(scan.getGeoReference());
+    return frame;
 }
 
-OutputFrame::OutputFrame(const VoxelTreeRunTime& scan, Kind kind) : m_scan(&scan), m_kind(kind)
+OutputFrame OutputFrame::forGrid(const VoxelTreeRunTime& scan, const NBTransform& registration)
 {
-    const NBTransform& toGlobal = scan.getTransform();
+    return {scan, Kind::Scan, registration};
+}
+
+OutputFrame::OutputFrame(const VoxelTreeRunTime& scan, Kind kind, const NBTransform& placement)
+    : m_scan(&scan), m_kind(kind)
+{
     if (kind == Kind::Scan) {
-        const NBRotationMatrix rotation = toGlobal.getRotation().orthonormalized();
-        m_pose = {rotation, toGlobal.getTranslation()};
-        if (!rotation.equals(toGlobal.getRotation(), kRoundingNoise))
-            m_fromScan = rotation.getTransposed() * toGlobal.getRotation();
+        const NBRotationMatrix rotation = placement.getRotation().orthonormalized();
+        m_pose = {rotation, placement.getTranslation()};
+        if (!rotation.equals(placement.getRotation(), kRoundingNoise))
+            m_fromScan = rotation.getTransposed() * placement.getRotation();
     } else {
-        m_fromScan = toGlobal.getRotation();
+        m_fromScan = placement.getRotation();
     }
-    if (kind != Kind::GeoGlobal)
-        m_pose.translate(scan.getGeoReference());
 }
 
 void OutputFrame::placePositions(const VoxelContainer& container, VisibleContainer& loaded) const

@@ -13,11 +13,14 @@ public:
     static OutputFrame forPts(const VoxelTreeRunTime& scan);
     /// The scan's own coordinates. Global ones if it is reprojected, or `merged` with other scans.
     static OutputFrame forE57(const VoxelTreeRunTime& scan, bool merged);
-    /// The scan's own coordinates in any case: rows and columns are directions from the scanner.
-    static OutputFrame forGrid(const VoxelTreeRunTime& scan) { return {scan, Kind::Scan}; }
+    /// The scan's own coordinates in any case: rows and columns are directions from the scanner. `registration`
+    /// takes the place of the scan's transform, and leads to the file's coordinates.
+    static OutputFrame forGrid(const VoxelTreeRunTime& scan, const NBTransform& registration);
 
-    /// Leads from this frame to geo-global coordinates. It never scales: the positions carry a scan's scale.
+    /// Leads from this frame to the file's coordinates. It never scales: the positions carry a scan's scale.
     const NBTransform& getPose() const { return m_pose; }
+    /// Takes directions from the scan's own frame into this one. In a grid it is the identity, or a scale.
+    const NBRotationMatrix& getFromScan() const { return m_fromScan; }
 
     /// What `placePositions` needs a container to be loaded with.
     Positions neededPositions() const { return m_kind == Kind::Scan ? Positions::NotNeeded : Positions::Wanted; }
@@ -35,14 +38,14 @@ private:
         GeoGlobal,
     };
 
-    OutputFrame(const VoxelTreeRunTime& scan, Kind kind);
+    OutputFrame(const VoxelTreeRunTime& scan, Kind kind, const NBTransform& placement);
 
     void reprojectNormals(std::vector<NBVector3d>& normals) const;
 
     const VoxelTreeRunTime* m_scan;
     Kind m_kind;
     NBTransform m_pose;
-    NBRotationMatrix m_fromScan; ///< Takes directions from the scan's own frame into this one.
+    NBRotationMatrix m_fromScan;
 };
 
 } // namespace Varnholt::Stratavox::Export
