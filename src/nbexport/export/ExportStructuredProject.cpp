@@ -125,7 +125,8 @@ bool ExportStructuredProject::exportStructuredShot(const NBLaserShot& shot, Voxe
 {
     const std::wstring& name = shot.getShotName().w_str();
     const std::wstring vendor = ProviderUtils::getProviderName(Filesystem::extension(shot.getFilePath()));
-    m_gridRegistration = m_transform * m_repository->getRootTransform() * m_repository->getShotTransform(shot.getShotId());
+    m_gridRegistration =
+        m_transform * m_repository->getRootTransform() * m_repository->getShotTransform(shot.getShotId());
     const OutputFrame frame = frameFor(scan);
     const NBTransform& pose = frame.getPose();
 
@@ -144,7 +145,9 @@ bool ExportStructuredProject::exportStructuredShot(const NBLaserShot& shot, Voxe
 bool ExportStructuredProject::exportSphericalGrid(const SphericalScanReader& reader, const OutputFrame& frame)
 {
     const std::uint64_t tileColumns = reader.getLayout().tileColumns;
-    const auto decode = [&](std::uint64_t index, TileColumn& tiles) { tiles.decode(reader, index, frame.getFromScan()); };
+    const auto decode = [&](std::uint64_t index, TileColumn& tiles) {
+        tiles.decode(reader, index, frame.getFromScan());
+    };
     const auto write = [&](const TileColumn& tiles) {
         auto column = static_cast<std::int32_t>(tiles.firstColumn);
         for (const std::vector<Cell>& cells : tiles.columns) {

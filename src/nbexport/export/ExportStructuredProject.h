@@ -48,7 +48,7 @@ private:
     NBTransform m_transform;
     bool m_cartesianGrid;
 
-    E57Exporter* m_writer = nullptr; ///< Valid only during the run.
+    E57Exporter* m_writer = nullptr;               ///< Valid only during the run.
     std::optional<NBTransform> m_gridRegistration; ///< Of the shot in hand, if it is a structured one.
     std::size_t m_shotCount = 0;
     std::size_t m_structuredShotsBegun = 0;

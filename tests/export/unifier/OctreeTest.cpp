@@ -35,7 +35,7 @@ protected:
         std::vector<Bucket::Record> records(count);
         for (Bucket::Record& record : records)
             record.mortonCode = m_nextCode++;
-        bucket.append(records);
+        bucket.appendPoints(records);
     }
 
     Testing::TempFolder folder;
@@ -64,7 +64,7 @@ TEST_F(Octree, LeafFilesGrowByFlushesAndGoWithTheirLeaves)
     Bucket& bucket = bucketIn(6);
     for (const std::size_t count : {100, 50, 0, 20}) {
         append(bucket, count);
-        EXPECT_EQ(bucket.flush(), count);
+        EXPECT_EQ(bucket.flushLeaf(), count);
     }
     EXPECT_EQ(Filesystem::fileSize(bucket.filePath()), 170 * kRecordSize);
     append(bucketIn(1), 1);
@@ -81,7 +81,7 @@ TEST_F(Octree, ALeafThatDoesNotFitIsFlushedAndTriedOnceMore)
     for (const auto& [room, fits] : {std::pair{15U, true}, {10U, true}, {9U, false}}) {
         Bucket bucket(folder.path());
         append(bucket, 10);
-        bucket.flush();
+        bucket.flushLeaf();
         append(bucket, 5);
 
         auto records = bucket.takeRecords(room * kRecordSize);
@@ -100,7 +100,7 @@ TEST_F(Octree, ALeafThatDoesNotFitIsFlushedAndTriedOnceMore)
 TEST_F(Octree, TheScarcerTheMemoryTheMoreLeavesAreSpilledThoseWithAFileFirst)
 {
     append(bucketIn(1), 10);
-    bucketIn(1).flush();
+    bucketIn(1).flushLeaf();
     for (const auto& [octant, count] : {std::pair{0U, 500U}, {1U, 100U}, {2U, 550U}, {3U, 7U}})
         append(bucketIn(octant), count);
 

@@ -85,7 +85,7 @@ TEST(SortOctreeTask, EachModeKeepsItsOwnPointsOfACell)
             Record record{.point = numberedPoint(id, {xAndIntensity[id].first, 0.5, 0.5})};
             record.point.intensity = xAndIntensity[id].second;
             record.mortonCode = leaf.cells().pointToCode64(record.point.position);
-            leaf.findOrCreateBucket(folder.path()).append({&record, 1});
+            leaf.findOrCreateBucket(folder.path()).appendPoints({&record, 1});
         }
         NBSExporter<Point> exporter(folder / L"scan.nbs");
         exporter.setHasRGB(true);

@@ -5,15 +5,14 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace Varnholt::Stratavox::Formats {
 namespace {
 
 static_assert(std::endian::native == std::endian::little);
 
-using Magic = std::array<char, 8>;
-
-constexpr Magic kMagic{'V', 'A', 'R', 'N', 'N', 'B', 'S', 'S'};
+constexpr std::string_view kMagic = "VARNNBSS";
 constexpr std::uint64_t kHeaderSize = 220;
 constexpr std::uint64_t kTileRecordSize = 58;
 /// A tile counts its cells in 16 bits, so a larger one could not hold them.
@@ -47,6 +46,13 @@ private:
     std::size_t m_taken = 0;
 };
 
+void validateHeader(const NbcHeader& header)
+{
+    require(header.model.columns() > 0 && header.model.rows() > 0, "the angles describe no usable grid");
+    require(header.tileSize > 0 && header.tileSize <= kLargestTileSize, "the tile size is out of range");
+    require(std::isfinite(header.rangeScale) && std::isfinite(header.angleScale), "a scale is not finite");
+}
+
 std::vector<NbcTile> readTileTable(NBMemoryMapFile& file, std::uint64_t count, std::uint32_t tileSize)
 {
     Block table(file, count * (sizeof(NbcTile::flags) + kTileRecordSize), "the tile table is cut short");
@@ -69,7 +75,7 @@ std::vector<NbcTile> readTileTable(NBMemoryMapFile& file, std::uint64_t count, s
 NbcHeader NbcHeader::read(NBMemoryMapFile& file)
 {
     NbcHeader header;
-    Magic magic{};
+    std::array<char, kMagic.size()> magic{};
     auto& [azimuth, elevation] = header.model;
     auto& words = header.reservedWords;
     Block(file, kHeaderSize, "the header is cut short")
@@ -77,10 +83,8 @@ NbcHeader NbcHeader::read(NBMemoryMapFile& file)
               elevation.end, elevation.step, header.tileSize, header.rangeScale, header.angleScale, header.matrix,
               words[3]);
 
-    require(magic == kMagic, "not a structured scan");
-    require(header.model.columns() > 0 && header.model.rows() > 0, "the angles describe no usable grid");
-    require(header.tileSize > 0 && header.tileSize <= kLargestTileSize, "the tile size is out of range");
-    require(std::isfinite(header.rangeScale) && std::isfinite(header.angleScale), "a scale is not finite");
+    require(std::string_view(magic.data(), magic.size()) == kMagic, "not a structured scan");
+    validateHeader(header);
     return header;
 }
 

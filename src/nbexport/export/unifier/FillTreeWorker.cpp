@@ -21,7 +21,7 @@ NBVector3d clampedTo(const NBBox& box, const NBVector3d& position)
 template <class Point>
 void moveRecords(std::vector<PointScanData<Point>>& records, LeafBucket<Point>& bucket)
 {
-    bucket.append(records);
+    bucket.appendPoints(records);
     records.clear();
 }
 

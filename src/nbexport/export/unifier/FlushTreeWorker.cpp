@@ -82,7 +82,7 @@ void FlushTreeWorker<Point>::spill(double memoryRatio)
 
     const auto kept = static_cast<std::size_t>(static_cast<double>(leaves.size()) * memoryRatio * memoryRatio);
     for (std::size_t index = leaves.size(); index > kept && !isCancelled(); --index)
-        leaves[index - 1].bucket->flush();
+        leaves[index - 1].bucket->flushLeaf();
 }
 
 template class FlushTreeWorker<BasicOctreeImportPoint>;

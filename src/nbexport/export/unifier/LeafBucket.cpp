@@ -8,7 +8,7 @@
 namespace Varnholt::Stratavox::Export {
 
 template <class Point>
-void LeafBucket<Point>::append(std::span<const Record> records)
+void LeafBucket<Point>::appendPoints(std::span<const Record> records)
 {
     const std::scoped_lock lock(m_pointsLock);
     m_points.insert(m_points.end(), records.begin(), records.end());
@@ -22,7 +22,7 @@ typename LeafBucket<Point>::Counts LeafBucket<Point>::counts() const
 }
 
 template <class Point>
-std::uint64_t LeafBucket<Point>::flush()
+std::uint64_t LeafBucket<Point>::flushLeaf()
 {
     std::vector<Record> records;
     {
@@ -51,7 +51,7 @@ std::optional<std::vector<PointScanData<Point>>> LeafBucket<Point>::takeRecords(
     if (m_flushedCount > 0) {
         if (!makeRoomForAll(budget)) {
             // Growing needs the old block and the new one at once; an empty vector needs only the new one.
-            const std::uint64_t freed = flush() * sizeof(Record);
+            const std::uint64_t freed = flushLeaf() * sizeof(Record);
             if (!makeRoomForAll(budget + freed))
                 return std::nullopt;
         }

@@ -15,7 +15,7 @@ namespace Varnholt::Stratavox::Export {
 
 /// The records of one octree leaf: the older ones in a file of its own, which goes with the bucket, the rest in memory.
 ///
-/// One thread may `append` while another calls `counts` and `flush`.
+/// One thread may `appendPoints` while another calls `counts` and `flushLeaf`.
 template <class Point>
 class LeafBucket
 {
@@ -33,11 +33,11 @@ public:
     /// `tempFolder` must outlive the bucket.
     explicit LeafBucket(const std::wstring& tempFolder) : m_tempFolder(tempFolder) {}
 
-    void append(std::span<const Record> records);
+    void appendPoints(std::span<const Record> records);
     Counts counts() const;
 
     /// Moves the records in memory to the end of the file and returns their number. Throws `RecordFileError`.
-    std::uint64_t flush();
+    std::uint64_t flushLeaf();
     std::wstring filePath() const;
 
     /// Hands over all records in one vector, using at most `budget` bytes of new memory. When they do not fit even

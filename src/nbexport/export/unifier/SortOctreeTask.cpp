@@ -67,13 +67,16 @@ auto SortOctreeTask<Point>::sortNextGroup(std::span<Leaf* const>& remaining) -> 
         group.push_back({remaining.front(), std::nullopt});
     }
 
-    parallelFor(group.size(), [&](std::size_t index) {
-        SortedLeaf& sorted = group[index];
-        sorted.records = sorted.leaf->bucket()->takeRecords(budget);
-        if (sorted.records)
-            DataProcessing::ParallelMergeSort::parallel_merge_sort_in_place(*sorted.records, MortonPointCompare());
-    });
+    parallelFor(group.size(), [&](std::size_t index) { sortLeaf(group[index], budget); });
     return group;
+}
+
+template <class Point>
+void SortOctreeTask<Point>::sortLeaf(SortedLeaf& sorted, std::uint64_t budget)
+{
+    sorted.records = sorted.leaf->bucket()->takeRecords(budget);
+    if (sorted.records)
+        DataProcessing::ParallelMergeSort::parallel_merge_sort_in_place(*sorted.records, MortonPointCompare());
 }
 
 template <class Point>

@@ -38,6 +38,7 @@ private:
     };
 
     static std::vector<SortedLeaf> sortNextGroup(std::span<Leaf* const>& remaining);
+    static void sortLeaf(SortedLeaf& sorted, std::uint64_t budget);
     void handOnGroup(std::vector<SortedLeaf>& group);
     void sortExternally(const Leaf& leaf);
     template <class Traversal>
