@@ -216,6 +216,8 @@ TEST_F(ProjectVisibility, DeletionsClipsLayersClassesAndLimitBoxesRemoveWhatThei
              clips(clip(true, {low, wall, rectangle(kBox)},
                         {sidesOf(NBBox({-1, -1, -1}, {0.5, 9, 9})), sidesOf(NBBox({-1, 5.5, -1}, {9, 9, 9})), {}}))),
          [](Point p) { return (p.z < 1.25 && p.x < 0.5) || (p.x > 6.5 && p.y > 5.5) || inBox(p); }},
+        {"an octree filter is passed over",
+         segments(clips(clip(true, {"<OctreeSelection/>", rectangle(kBox)}) + clip(true, {"<OctreeSelection/>"}))), inBox},
         {"all clips apply", segments(clips(clip(true, {low}) + clip(false, {rectangle(kBox)}))),
          [](Point p) { return p.z < 1.25 && !inBox(p); }},
         {"the last layer that is not removed",

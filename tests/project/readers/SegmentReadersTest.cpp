@@ -130,7 +130,7 @@ TEST(SegmentReaders, RefuseWhatCannotBeEvaluated)
         {deleted(replaced(cells, R"(Data=")", R"(Data="AAAA)")), "damaged"},
         {clips("<ClipNode><AllGeometryVolumeFilters/></ClipNode>"), "ClipOutSide"},
         {clips(clip(false, {lasso(triangle), lasso(triangle)}, {sidesOf(kBox)})), "limit box"},
-        {clips(clip(false, {cells})), "no rectangle"},
+        {clips(clip(false, {""})), "no geometry"},
     };
     for (const auto& [managers, problem] : cases) {
         ProjectSegments reader;

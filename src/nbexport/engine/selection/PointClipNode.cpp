@@ -32,6 +32,9 @@ SelectionVolume keptBy(const ClipNode& clip)
     clip.forEachFilter([&](const auto& filter, const MultiPlaneFilterNode& limitBox) {
         members.push_back(SelectionVolume::intersectionOf({shapeOf(filter), shapeOf(limitBox)}));
     });
+    // A clip whose filters were all passed over must not remove the whole project.
+    if (members.empty() && clip.filterCount > 0)
+        return SelectionVolume::everything();
     const SelectionVolume inside = SelectionVolume::unionOf(members);
     return clip.clipOutside ? inside : inside.complement();
 }

@@ -1,5 +1,6 @@
 #include <nbexport/project/readers/ClipReader.h>
 
+#include <nbexport/foundation/NBLog.h>
 #include <nbexport/project/readers/SelectionGeometryReader.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/SegmentElements.h>
@@ -43,11 +44,15 @@ void readLimitBoxes(const CnbpLimitBoxList* list, ClipNode& clip)
     read(clip.multiPlanes, clip.multiPlaneLimitBoxes);
 }
 
-bool hasEveryFilter(const ClipNode& clip)
+void requireGeometry(const CnbpAllGeometryVolumeFilters* filters)
 {
-    int count = 0;
-    clip.forEachFilter([&](const auto& /*filter*/, const auto& /*limitBox*/) { ++count; });
-    return count == clip.filterCount;
+    if (filters == nullptr)
+        return;
+    for (const CnbpGeometryVolumeFilter* filter : filters->eachGeometryVolumeFilter()) {
+        if (!filter->getRectangleSelection() && !filter->getLassoSelection() && !filter->getPlaneSelection() &&
+            !filter->getMultiPlaneSelection() && !filter->getOctreeSelection())
+            throw UnusableSelection("a filter of a clip has no geometry");
+    }
 }
 
 } // namespace
@@ -58,11 +63,11 @@ void readClipManager(const CnbpMultiSpatialFilter* element, ClipManagerNode& man
         return;
     manager.operationFlag = valueOf(element->getOperationFlag());
     if (const CnbpAllSpatialFilters* clips = element->getAllSpatialFilters()) {
-        for (const CnbpClipNode* clip : clips->eachClipNode())
+        for (const CnbpClipNode* clip : clips->eachClipNode()) {
+            requireGeometry(clip->getAllGeometryVolumeFilters());
             readClipNode(clip, manager.clips);
+        }
     }
-    if (!std::all_of(manager.clips.begin(), manager.clips.end(), hasEveryFilter))
-        throw UnusableSelection("a clip has a filter that is no rectangle, lasso, plane or multi-plane");
 }
 
 void readClipNode(const CnbpClipNode* element, std::vector<ClipNode>& clips)
@@ -101,6 +106,8 @@ void readGeometryVolumeFilter(const CnbpGeometryVolumeFilter* element, ClipNode&
     } else if (const CnbpMultiPlaneSelection* multiPlane = element->getMultiPlaneSelection()) {
         addFilter(clip.multiPlanes, multiPlane->getGeometryVolumeType(), order).planes =
             readBoundingPlanes(multiPlane->getPlaneList());
+    } else {
+        NBLog::getLogFile()->addMessage("Skipping a filter of a clip: it is no rectangle, lasso, plane or multi-plane", false);
     }
 }
 
