@@ -128,6 +128,18 @@ TEST_F(ProjectLoadTest, OnlyAWholeProjectIsASuccess)
     EXPECT_EQ(openProject(project, scan), NBCode::WrongFileType);
 }
 
+TEST_F(ProjectLoadTest, AnotherAttemptAfterAFailureSucceedsOnlyWithTheWholeProject)
+{
+    const std::string bytes = readFile(scan);
+    writeFile(scan, bytes.substr(0, 98'610));
+    ASSERT_EQ(open(oneScan()), NBCode::FileNotFound);
+    EXPECT_EQ(openProject(project, path), NBCode::FileNotFound);
+
+    writeFile(scan, bytes);
+    EXPECT_EQ(openProject(project, path), NBCode::Success);
+    EXPECT_EQ(project.getPointCloudProject()->getScanCount(), 1U);
+}
+
 TEST_F(ProjectLoadTest, ScansWithoutAnIdAreNotTakenForOne)
 {
     writeScan(folder / L"b.nbs", gridPoints(1, 1, 1));

@@ -90,6 +90,19 @@ NBCode NBProjectData::loadProject(const ProjectDescription& description)
     return code;
 }
 
+NBCode NBProjectData::finishLoad(const ProjectDescription& description, NBCode readCode)
+{
+    // `loadProject` takes the file for loaded, and would call the remains of the failed attempt a success.
+    if (m_incomplete && isLoaded(readCode) && description.path == getProjectFile())
+        unloadProject();
+
+    setApplicationName(description.settings.applicationName);
+    const NBCode code = worseOf(readCode, loadProject(description));
+    if (description.path == getProjectFile())
+        m_incomplete = !isLoaded(code);
+    return code;
+}
+
 void NBProjectData::trackLoad() const
 {
     const PointCloudProject& scans = *getPointCloudProject();
@@ -131,6 +144,7 @@ bool NBProjectData::unloadProject()
     }
     setProjectFile({});
     m_keptDescription.reset();
+    m_incomplete = false;
     m_projectId = NBUUID();
     m_previewImageSize = 0;
 

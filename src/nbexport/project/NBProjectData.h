@@ -127,6 +127,11 @@ public:
     bool isTarvixCameraValid() const { return m_tarvixCameraValid; }
 
 private:
+    friend class ProjectDescription;
+
+    /// The last step of `ProjectDescription::load`, whose reading of the file answered `readCode`.
+    NBCode finishLoad(const ProjectDescription& description, NBCode readCode);
+
     // In NodeCreation.cpp
     NBCode createNodes(const ProjectDescription& description);
     void createMeshes(const ProjectDescription& description);
@@ -164,6 +169,7 @@ private:
     NBUUID m_projectId;
     NBString m_applicationName = ProjectSettings::kUnknownApplication;
     std::unique_ptr<ProjectDescription> m_keptDescription;
+    bool m_incomplete = false; ///< The loaded file did not load as a whole.
     std::vector<std::wstring> m_searchPaths;
 
     NBBox m_fullBounds;

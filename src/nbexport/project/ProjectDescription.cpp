@@ -51,8 +51,7 @@ NBCode ProjectDescription::load(NBProjectIO& container)
 
     const NBCode readCode = read(container);
     container.close();
-    m_owner->setApplicationName(settings.applicationName);
-    m_resultCode = worseOf(readCode, m_owner->loadProject(*this));
+    m_resultCode = m_owner->finishLoad(*this, readCode);
     return m_resultCode;
 }
 
