@@ -221,11 +221,13 @@ TEST_F(ProjectLoadTest, TheViewportCameraNeedsBothNavigationCameras)
     const auto& camera = dynamic_cast<const alKovaCamera&>(*project.getActiveCamera());
     open(viewport);
     EXPECT_FALSE(project.isTarvixCameraValid());
+    EXPECT_EQ(project.getCameraNode(), nullptr);
     EXPECT_EQ(camera.getDistance(), 1.0);
     EXPECT_EQ(project.getTarvixHomeCamera().topFov, 0.0);
 
     project.unloadProject();
     open(viewport + "<TarvixCamera/>");
+    EXPECT_EQ(project.getCameraNode()->fieldOfView, 20.0);
     EXPECT_EQ(camera.getDistance(), 7.0);
     EXPECT_EQ(camera.getCurrentOrientation(), (NBQuaternion{0, 1, 0, 0}));
     EXPECT_EQ(camera.getCameraFieldOfView(), 40.0);

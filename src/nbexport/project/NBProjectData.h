@@ -121,6 +121,8 @@ public:
     std::uint32_t getPreviewImageSize() const { return m_previewImageSize; }
     alConstructionGrid& getConstructionGrid() { return m_constructionGrid; }
 
+    /// The viewport camera of the latest project that had both navigation cameras; null before that.
+    const CameraNode* getCameraNode() const { return m_cameraNode ? &*m_cameraNode : nullptr; }
     const TarvixCameraRecord& getTarvixCamera() const { return m_tarvixCamera; }
     const TarvixHomeCameraRecord& getTarvixHomeCamera() const { return m_tarvixHomeCamera; }
     /// Whether the loaded project gave both navigation cameras, and its viewport camera was applied.

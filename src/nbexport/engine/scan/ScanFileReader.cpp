@@ -114,4 +114,9 @@ NBCode ScanFileReader::refuse(std::string_view problem, NBCode code) const
     return code;
 }
 
+NBCode checkOctreeFileHeader(const std::wstring& path)
+{
+    return ScanFileReader(path).checkFormat();
+}
+
 } // namespace Varnholt::Stratavox

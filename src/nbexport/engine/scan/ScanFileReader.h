@@ -35,4 +35,7 @@ private:
     NBMemoryMapFile m_file;
 };
 
+/// What the magic and the version of the file at `path` say: loadable, too old, too new, or no scan file.
+NBCode checkOctreeFileHeader(const std::wstring& path);
+
 } // namespace Varnholt::Stratavox

@@ -109,7 +109,7 @@ VoxelTreeNode VoxelTreeRunTime::onSave() const
 
 NBCode VoxelTreeRunTime::checkFileFormat(const std::wstring& path)
 {
-    return ScanFileReader(path).checkFormat();
+    return checkOctreeFileHeader(path);
 }
 
 std::uint64_t VoxelTreeRunTime::getEstimatedNumberOfVisiblePoints() const

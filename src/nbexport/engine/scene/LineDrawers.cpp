@@ -10,7 +10,7 @@ void LineDrawers::drawLines(alHardwareRenderer& renderer, std::span<const NBVect
                             float width) const
 {
     if (m_antiAliasing)
-        m_aaLine.drawLines(renderer, points, color, width);
+        m_aaLine.drawAALines(renderer, points, color, width);
     else
         m_line.drawLines(renderer, points, color, width);
 }

@@ -8,14 +8,24 @@
 namespace Varnholt::Stratavox {
 
 /// Draws solid lines in screen space. Widths are in pixels.
-template <bool kAntiAliased>
-class SolidLineDrawer
+class KLine
 {
 public:
     void drawLines(alHardwareRenderer& renderer, std::span<const NBVector3f> points, const NBVector4f& color,
                    float width) const
     {
-        renderer.drawLineStrip(points, {color, width, alLineStroke::kSolid, kAntiAliased});
+        renderer.drawLineStrip(points, {color, width, alLineStroke::kSolid, false});
+    }
+};
+
+/// The same with anti-aliasing.
+class KAALine
+{
+public:
+    void drawAALines(alHardwareRenderer& renderer, std::span<const NBVector3f> points, const NBVector4f& color,
+                     float width) const
+    {
+        renderer.drawLineStrip(points, {color, width, alLineStroke::kSolid, true});
     }
 };
 
@@ -31,8 +41,6 @@ public:
     }
 };
 
-using KLine = SolidLineDrawer<false>;
-using KAALine = SolidLineDrawer<true>;
 using KStippleLine = StippleLineDrawer<false>;
 using KAAStippleLine = StippleLineDrawer<true>;
 

@@ -107,7 +107,8 @@ void readGeometryVolumeFilter(const CnbpGeometryVolumeFilter* element, ClipNode&
         addFilter(clip.multiPlanes, multiPlane->getGeometryVolumeType(), order).planes =
             readBoundingPlanes(multiPlane->getPlaneList());
     } else {
-        NBLog::getLogFile()->addMessage("Skipping a filter of a clip: it is no rectangle, lasso, plane or multi-plane", false);
+        NBLog::getLogFile()->addMessage("Skipping a filter of a clip: it is no rectangle, lasso, plane or multi-plane",
+                                        false);
     }
 }
 

@@ -23,25 +23,25 @@ Record& readSwitchable(const Element& element, Record& record)
     return readEntry(element, record);
 }
 
-void readLeaf(const CnbpRegion& region, RegionTreeRecord& record)
+void readRegionLeaf(const CnbpRegion& region, RegionTreeRecord& record)
 {
     readSwitchable(region, record).index = region.getIndex();
 }
 
-void readLeaf(const CnbpScan& scan, ScanTreeRecord& record)
+void readScanLeaf(const CnbpScan& scan, ScanTreeRecord& record)
 {
     readSwitchable(scan, record).virtualScan = scan.getVirtualScan() != 0;
 }
 
-template <typename Leaf, typename Group, typename Record>
-void readTree(const CxmlElement& folder, std::vector<Record>& records)
+template <typename Group, typename Leaf, typename Record>
+void readTree(const CxmlElement& folder, std::vector<Record>& records, void (*readLeaf)(const Leaf&, Record&))
 {
     for (int i = 0; i < folder.childCount(); ++i) {
         if (const auto* leaf = dynamic_cast<const Leaf*>(folder.childAt(i))) {
             readLeaf(*leaf, records.emplace_back());
         } else if (const auto* group = dynamic_cast<const Group*>(folder.childAt(i))) {
             readSwitchable(*group, records.emplace_back()).isLeaf = false;
-            readTree<Leaf, Group>(*group, records.back().children);
+            readTree<Group>(*group, records.back().children, readLeaf);
         }
     }
 }
@@ -73,12 +73,12 @@ NBCode ProjectProjectNavigator::load(const CnbpProjectNavigator* element)
     if (const CnbpRegions* regions = element->getRegions()) {
         m_navigator.regionsIsolated = regions->getIsolated() != 0;
         if (const CnbpDefaultRegion* holder = element->getDefaultRegion(); holder && holder->getRegion())
-            readLeaf(*holder->getRegion(), m_navigator.defaultRegion.emplace());
-        readTree<CnbpRegion, CnbpRegionGroup>(*regions, m_navigator.regions);
+            readRegionLeaf(*holder->getRegion(), m_navigator.defaultRegion.emplace());
+        readTree<CnbpRegionGroup>(*regions, m_navigator.regions, readRegionLeaf);
     }
     if (const CnbpScans* scans = element->getScans()) {
         m_navigator.scansIsolated = scans->getIsolated() != 0;
-        readTree<CnbpScan, CnbpScanGroup>(*scans, m_navigator.scans);
+        readTree<CnbpScanGroup>(*scans, m_navigator.scans, readScanLeaf);
     }
     m_navigator.present = true;
     return NBCode::Success;

@@ -1,6 +1,6 @@
 #include <nbexport/project/readers/ProjectVoxelTreeNodes.h>
 
-#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/engine/scan/ScanFileReader.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/text/Utf8.h>
@@ -81,7 +81,7 @@ NBCode ProjectVoxelTree::load(const CnbpVoxelTreeRunTime* element, const ScanLoc
 
     m_node.fileFound = locator.locate(m_node);
     if (m_node.fileFound)
-        return VoxelTreeRunTime::checkFileFormat(m_node.path);
+        return checkOctreeFileHeader(m_node.path);
     logFileProblem(m_node.path.empty() ? m_node.relativePath : m_node.path, "the scan file is missing");
     return NBCode::FileNotFound;
 }
