@@ -68,9 +68,7 @@ void runAndPoll(const std::function<void()>& work, const std::function<void()>& 
     running.get();
 }
 
-} // namespace
-
-void runJob(Export::NBExportProcess& job, const std::wstring& output)
+void runWithProgressBar(Export::NBExportProcess& job)
 {
     const ProgressBar bar;
     runAndPoll([&] { job.start(); },
@@ -79,6 +77,13 @@ void runJob(Export::NBExportProcess& job, const std::wstring& output)
                        job.cancel();
                    bar.show(job.getTotalProgress(), statusOf(job));
                });
+}
+
+} // namespace
+
+void runJob(Export::NBExportProcess& job, const std::wstring& output)
+{
+    runWithProgressBar(job);
     const NBString concerned = job.getErrorDetails().getPath();
     requireSuccess(job.getReturnCode(), concerned.empty() ? output : concerned.w_str());
 }

@@ -3,6 +3,7 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/text/Utf8.h>
 
+#include <iostream>
 #include <utility>
 
 namespace Varnholt::Stratavox::Host {
@@ -38,11 +39,15 @@ void listenToLog()
 void requireSuccess(NBCode code, const std::wstring& path)
 {
     const std::string complaint = std::exchange(firstComplaint, {});
-    if (isLoaded(code))
+    if (isLoaded(code)) {
+        if (!complaint.empty())
+            std::cerr << "nbexport: warning: " << complaint << '\n';
         return;
+    }
     if (code == NBCode::Cancelled)
         throw Cancelled();
-    const bool namesFile = complaint.find(": ") != std::string::npos;
+    // A scan that cannot be written fails in one of its temporary files, whose name alone says little.
+    const bool namesFile = complaint.find(": ") != std::string::npos && code != NBCode::ScanWriteFailed;
     if (namesFile)
         throw std::runtime_error(complaint);
     throw std::runtime_error(wideToUtf8(path) + ": " + (complaint.empty() ? describe(code) : complaint));

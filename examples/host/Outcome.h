@@ -17,7 +17,8 @@ struct Cancelled : std::runtime_error
 void listenToLog();
 
 /// Throws unless `code` is success: `Cancelled`, or an error of one line that says which file and why. That is the
-/// library's own first complaint; `path` is named if it made none about a file.
+/// library's own first complaint; `path` is named if it made none about a file. After a success, such as
+/// one with a damaged tile, the complaint is printed as a warning.
 void requireSuccess(NBCode code, const std::wstring& path);
 
 } // namespace Varnholt::Stratavox::Host

@@ -124,6 +124,7 @@ TEST_F(Host, WritesOnePanoramaPerScan)
 TEST_F(Host, SaysWhatWentWrong)
 {
     folder.write(L"bad.nbs", "not a scan");
+    folder.write(L"folder.nbs/file", "");
     const struct
     {
         std::vector<std::string> arguments;
@@ -140,6 +141,9 @@ TEST_F(Host, SaysWhatWentWrong)
         {{"sample", path(L"."), "--points", "-5"}, 2, "--points"},
         {{"export", path(L"none.nbs"), path(L"a.pts")}, 1, "none.nbs"},
         {{"export", path(L"bad.nbs"), path(L"a.pts")}, 1, "bad.nbs"},
+        {{"export", scan, scan}, 1, "scan1.nbs: an export cannot replace"},
+        {{"export", scan, scan + "/a.nbs"}, 1, "scan1.nbs/temp: the folder cannot be created"},
+        {{"export", scan, path(L"site Support/../folder.nbs")}, 1, "../folder.nbs: "},
         {{"export", scan, path(L"no/a.pts")}, 1, "no/a.pts: cannot create the file: No such file or directory\n"},
     };
     for (const auto& [arguments, exitCode, message] : cases) {

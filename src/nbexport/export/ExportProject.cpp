@@ -5,6 +5,7 @@
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/engine/scene/alLimitBox.h>
 #include <nbexport/export/E57Exporter.h>
+#include <nbexport/export/InputGuard.h>
 #include <nbexport/export/OutputFrame.h>
 #include <nbexport/export/PtsWriter.h>
 #include <nbexport/foundation/NBLog.h>
@@ -64,7 +65,10 @@ void ExportProject::beginRun(std::wstring dialogTitle)
 void ExportProject::completeRun(const std::function<void()>& writeScans)
 {
     try {
-        writeScans();
+        if (mayWriteTo(m_path, *m_state))
+            writeScans();
+        else
+            setResult(NBCode::Failure, {NBExportProcessError::Type::FileNotWritten, m_path});
         closeOutput();
     } catch (const std::bad_alloc&) {
         NBLog::getLogFile()->addMessage("export out of memory", false);

@@ -72,6 +72,7 @@ protected:
     bool countPoints(std::size_t count, std::int64_t shownStep);
 
     NBEngineState& getEngineState() const { return *m_state; }
+    const std::wstring& getOutputPath() const { return m_path; }
     int getIntersectionNodeCount(VoxelTreeRunTime* scan) const;
 
 private:

@@ -38,6 +38,7 @@ struct TileColumn
     std::uint64_t index = 0;
     std::uint64_t firstColumn = 0;
     std::vector<std::vector<Cell>> columns;
+    bool isRead = false;
 };
 
 void TileColumn::decode(const SphericalScanReader& reader, std::uint64_t tileColumn, const NBRotationMatrix& scale)
@@ -54,8 +55,12 @@ void TileColumn::decode(const SphericalScanReader& reader, std::uint64_t tileCol
         if (column - firstColumn < columns.size() && row < rows)
             columns[column - firstColumn][row] = isScaled ? scaled(cell, scale) : cell;
     };
-    parallelFor(layout.tileRows,
-                [&](std::size_t tileRow) { reader.visitTile(tileColumn * layout.tileRows + tileRow, keep); });
+    std::atomic<bool> allRead = true;
+    parallelFor(layout.tileRows, [&](std::size_t tileRow) {
+        if (allRead && !reader.visitTile(tileColumn * layout.tileRows + tileRow, keep))
+            allRead = false;
+    });
+    isRead = allRead;
 }
 
 } // namespace
@@ -149,6 +154,11 @@ bool ExportStructuredProject::exportSphericalGrid(const SphericalScanReader& rea
         tiles.decode(reader, index, frame.getFromScan());
     };
     const auto write = [&](const TileColumn& tiles) {
+        if (!tiles.isRead) {
+            // Unlike the scans before a file that does not load, part of a grid is not worth keeping.
+            setResult(NBCode::Failure, {NBExportProcessError::Type::None, reader.getPath()});
+            return false;
+        }
         auto column = static_cast<std::int32_t>(tiles.firstColumn);
         for (const std::vector<Cell>& cells : tiles.columns) {
             if (isCancelled() || !m_writer->writeColumn(cells, column++))
@@ -173,7 +183,9 @@ void ExportStructuredProject::reportTileColumn(std::uint64_t tileColumn, std::ui
 
 void ExportStructuredProject::stopAtUnreadable(const std::wstring& nbcPath)
 {
-    closeOutput();
+    // The scans written so far are better than nothing, but not better than an earlier export.
+    if (!Filesystem::isFile(getOutputPath()))
+        closeOutput();
     if (getReturnCode() == NBCode::Success)
         setResult(NBCode::Failure, {NBExportProcessError::Type::None, nbcPath});
 }

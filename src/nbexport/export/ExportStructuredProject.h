@@ -21,7 +21,8 @@ namespace Export {
 /// ones keep their rows and columns (see docs/structured-scans.md). Plain shots come first.
 ///
 /// Progress, cancelling and failures are those of `ExportProject`, but for this: a repository without shots makes no
-/// file, and an .nbc file that does not load ends the run as a failure that keeps the scans written before it.
+/// file, and an .nbc file that does not load ends the run as a failure that keeps the scans written before it,
+/// unless they would replace an earlier file.
 class ExportStructuredProject : public ExportProject
 {
 public:

@@ -19,7 +19,7 @@ struct TilePlanes
         : ranges(cells), azimuthOffsets(cells), elevationOffsets(cells), intensities(cells)
     {}
 
-    bool decode(const NBMemoryMapFile& file, const NbcTile& tile);
+    bool decode(const NbcTile& tile, const std::vector<std::byte>& compressed);
 
     std::vector<std::uint32_t> ranges;
     std::vector<std::uint8_t> azimuthOffsets;
@@ -27,13 +27,18 @@ struct TilePlanes
     std::vector<std::uint16_t> intensities;
 };
 
-bool TilePlanes::decode(const NBMemoryMapFile& file, const NbcTile& tile)
+bool readTile(const NBMemoryMapFile& file, const NbcTile& tile, std::vector<std::byte>& compressed)
 {
     if (tile.cellCount == 0)
         return true;
-    std::vector<std::byte> compressed(std::accumulate(tile.planeSizes.begin(), tile.planeSizes.end(), std::size_t{0}));
-    if (!file.readAt(tile.position, compressed.data(), compressed.size()))
-        return false;
+    compressed.resize(std::accumulate(tile.planeSizes.begin(), tile.planeSizes.end(), std::size_t{0}));
+    return file.readAt(tile.position, compressed.data(), compressed.size());
+}
+
+bool TilePlanes::decode(const NbcTile& tile, const std::vector<std::byte>& compressed)
+{
+    if (tile.cellCount == 0)
+        return true;
 
     const std::byte* next = compressed.data();
     const auto inflatePlane = [&](std::size_t size, auto& values) {
@@ -127,14 +132,21 @@ std::vector<std::uint8_t> SphericalScanReader::readJpeg() const
     return {};
 }
 
-void SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visitor) const
+bool SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visitor) const
 {
     if (tileIndex >= m_layout.tiles.size())
-        return;
+        return true;
+    const NbcTile& tile = m_layout.tiles[tileIndex];
+    std::vector<std::byte> compressed;
+    if (!readTile(m_file, tile, compressed)) {
+        logFileProblem(m_file.getPath(), "cannot read tile " + std::to_string(tileIndex));
+        return false;
+    }
+
     const NbcHeader& header = m_layout.header;
     const std::size_t side = header.tileSize;
     TilePlanes planes(side * side);
-    if (!planes.decode(m_file, m_layout.tiles[tileIndex])) {
+    if (!planes.decode(tile, compressed)) {
         logFileProblem(m_file.getPath(), "tile " + std::to_string(tileIndex) + " is damaged and reads as zeros");
         planes = TilePlanes(side * side);
     }
@@ -160,6 +172,7 @@ void SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visi
                     column, row);
         }
     }
+    return true;
 }
 
 } // namespace Varnholt::Stratavox::Formats

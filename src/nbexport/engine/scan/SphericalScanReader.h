@@ -34,6 +34,7 @@ public:
     explicit SphericalScanReader(const std::wstring& path);
 
     bool isValid() const { return !m_layout.tiles.empty(); }
+    const std::wstring& getPath() const { return m_file.getPath(); }
     const NbcLayout& getLayout() const { return m_layout; }
 
     /// False when the image is missing or damaged. What was not decoded is black.
@@ -46,8 +47,9 @@ public:
     std::vector<std::uint8_t> readJpeg() const;
 
     /// Visits the tile's whole square column by column, also where it overhangs the grid. Tiles are numbered column by
-    /// column too. One that cannot be decoded is logged, and its measurements read as zero.
-    void visitTile(std::uint64_t tileIndex, const Visitor& visitor) const;
+    /// column too. One that cannot be decoded is logged, and its measurements read as zero. False, with a log line
+    /// and no visit, when the file itself can no longer be read.
+    bool visitTile(std::uint64_t tileIndex, const Visitor& visitor) const;
 
     /// The records of the ".diff" file beside the scan; none when that is missing or cut short.
     const std::vector<SidecarRecord>& getSidecarRecords() const { return m_sidecarRecords; }

@@ -1,6 +1,7 @@
 #include <nbexport/export/unifier/UnifierTask.h>
 
 #include <nbexport/engine/assembly/ProjectAssembly.h>
+#include <nbexport/export/InputGuard.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/BuildOctreeTask.h>
 #include <nbexport/export/unifier/CalcBoundsTask.h>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <new>
+#include <set>
 
 namespace Varnholt::Stratavox::Export {
 
@@ -67,7 +69,10 @@ public:
     {
         timer.start();
         stages.clearCancel();
-        code = prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
+        code = sparesInputs() && prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
+        // What was logged so far names a temporary file, which the user has never heard of.
+        if (code == NBCode::ScanWriteFailed)
+            logFileProblem(m_outputPath, "the export could not be written");
         removeCreatedFolders();
     }
 
@@ -79,29 +84,44 @@ public:
 private:
     bool isProject() const { return !m_supportFolder.empty(); }
 
-    bool prepareFolders()
+    /// Null unless the points come from an open project.
+    const NBEngineState* sourceState() const
     {
-        return prepareFolder(m_tempFolder, m_createdTempFolder) &&
-               (!isProject() || prepareFolder(m_supportFolder, m_createdSupportFolder));
+        const auto* source = dynamic_cast<const NBEngineStateDataSource*>(&m_source);
+        return source != nullptr ? source->getEngineState() : nullptr;
     }
 
-    bool prepareFolder(const std::wstring& folder, bool& created)
+    bool sparesInputs()
     {
-        if (Filesystem::isDirectory(folder))
+        const NBEngineState* state = sourceState();
+        if (state == nullptr || (mayWriteTo(m_outputPath, *state) && mayWriteTo(m_scanPath, *state)))
             return true;
-        created = Filesystem::createDirectory(folder, true);
-        if (!created)
-            error = {NBExportProcessError::Type::FolderNotCreated, folder};
-        return created;
+        error = {NBExportProcessError::Type::FileNotWritten, m_outputPath};
+        return false;
     }
 
+    bool prepareFolders() { return prepareFolder(m_tempFolder) && (!isProject() || prepareFolder(m_supportFolder)); }
+
+    bool prepareFolder(const std::wstring& folder)
+    {
+        for (std::wstring missing = folder; !missing.empty() && !Filesystem::exists(missing);
+             missing = Filesystem::parentPath(missing))
+            m_createdFolders.insert(missing);
+        if (Filesystem::createDirectory(folder, true))
+            return true;
+        logFileProblem(folder, "the folder cannot be created");
+        error = {NBExportProcessError::Type::FolderNotCreated, folder};
+        return false;
+    }
+
+    /// Our temporary files have gone with their owners. A folder that still holds something stays: that is the output,
+    /// or it belongs to another job.
     void removeCreatedFolders() const
     {
-        // Our own files have gone with their owners. What is still in there belongs to another job.
-        if (m_createdTempFolder)
-            Filesystem::remove(m_tempFolder);
-        if (m_createdSupportFolder && code != NBCode::Success)
-            Filesystem::removeAll(m_supportFolder);
+        for (const std::wstring& folder : m_createdFolders) {
+            if (Filesystem::isDirectory(folder))
+                Filesystem::remove(folder);
+        }
     }
 
     NBCode exportCatchingFailures()
@@ -169,9 +189,7 @@ private:
         if (const NBCode result = commit(scan); result != NBCode::Success)
             return result;
 
-        const auto* stateSource = dynamic_cast<const NBEngineStateDataSource*>(&m_source);
-        const NBEngineState* state = stateSource != nullptr ? stateSource->getEngineState() : nullptr;
-        if (Import::assembleProjectFileWithAssets({m_scanPath}, m_outputPath, state) != NBCode::Success) {
+        if (Import::assembleProjectFileWithAssets({m_scanPath}, m_outputPath, sourceState()) != NBCode::Success) {
             error = {NBExportProcessError::Type::FileNotWritten, m_outputPath};
             return NBCode::Failure;
         }
@@ -184,9 +202,8 @@ private:
     std::wstring m_outputPath;
     std::wstring m_tempFolder;
     std::wstring m_scanPath;
-    std::wstring m_supportFolder; ///< Empty unless the output is a project.
-    bool m_createdTempFolder = false;
-    bool m_createdSupportFolder = false;
+    std::wstring m_supportFolder;                            ///< Empty unless the output is a project.
+    std::set<std::wstring, std::greater<>> m_createdFolders; ///< A folder comes before its parent.
 };
 
 UnifierTask::UnifierTask(NBUnifiedDataSource& source, const std::wstring& path, const UnifierSettings& settings)

@@ -17,7 +17,8 @@ namespace Varnholt::Stratavox::Export {
 /// it succeeded, earlier files at its paths are as they were.
 ///
 /// It ends with `Success`, `Cancelled`, `NoPoints`, `ScanWriteFailed` (the scan or a temporary file), or `Failure`
-/// (the source, the memory, a folder or the project; the error record names the last two).
+/// (the source, the memory, a folder, the project, or an output that would replace a file of the open project; the
+/// error record names the last three).
 class UnifierTask final : public NBExportProcess
 {
 public:

@@ -117,6 +117,12 @@ bool isDirectory(const std::wstring& path)
     return fs::is_directory(toNative(path), error);
 }
 
+bool isSameFile(const std::wstring& first, const std::wstring& second)
+{
+    std::error_code error;
+    return fs::equivalent(toNative(first), toNative(second), error);
+}
+
 std::optional<std::uint64_t> fileSize(const std::wstring& path)
 {
     std::error_code error;

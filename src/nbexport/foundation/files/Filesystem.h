@@ -44,6 +44,8 @@ std::wstring makeRelative(const std::wstring& base, const std::wstring& path);
 bool exists(const std::wstring& path);
 bool isFile(const std::wstring& path);
 bool isDirectory(const std::wstring& path);
+/// Whether both paths lead to one existing file, however they are spelt or linked.
+bool isSameFile(const std::wstring& first, const std::wstring& second);
 std::optional<std::uint64_t> fileSize(const std::wstring& path);
 /// The paths of the files and folders in a folder, sorted.
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive = false);
