@@ -5,9 +5,6 @@
 function(nbexport_add_layer name)
     cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "USES;LIBRARIES")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
-    if(NOT sources)
-        return()
-    endif()
 
     add_library(nbexport_${name} OBJECT ${sources})
     set_target_properties(nbexport_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
