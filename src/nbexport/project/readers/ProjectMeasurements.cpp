@@ -35,10 +35,7 @@ std::optional<ElementValue<Element>> optionalValueOf(const Element* element)
 template <typename Element>
 std::optional<NBVector4f> colorOf(const Element* element)
 {
-    if (element == nullptr)
-        return std::nullopt;
-    const NBVector3f rgb(NBVector3d(element->getR(), element->getG(), element->getB()));
-    return NBVector4f(rgb.x, rgb.y, rgb.z, 1.0F);
+    return element != nullptr ? std::optional(opaqueColorOf(*element)) : std::nullopt;
 }
 
 template <typename Element>

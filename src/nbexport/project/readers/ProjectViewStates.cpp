@@ -1,8 +1,8 @@
 #include <nbexport/project/readers/ProjectViewStates.h>
 
+#include <nbexport/project/readers/BackgroundColors.h>
 #include <nbexport/project/readers/ClipReader.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
-#include <nbexport/projectfile/elements/TransformConversion.h>
 #include <nbexport/projectfile/elements/ViewStateElements.h>
 
 namespace Varnholt::Stratavox::Project {
@@ -55,10 +55,7 @@ void readDisplay(const CnbpViewState& view, View3DSettings& record)
     record.lightingSides = view.getLightingSides();
     record.shadingMode = view.getShadingMode();
     record.edgeLightingMode = view.getEdgeLightingMode();
-    if (std::array<float, 8> rgba{}; readBackgroundGradient(view.getBackgroundColor(), rgba) == NBCode::Success) {
-        record.backgroundColors.colors = {NBVector4f(rgba[0], rgba[1], rgba[2], rgba[3]),
-                                          NBVector4f(rgba[4], rgba[5], rgba[6], rgba[7])};
-    }
+    record.backgroundColors = backgroundColorsOf(view.getBackgroundColor(), record.backgroundColors);
 }
 
 void readVisibility(const CnbpViewState& view, View3DSettings& record)

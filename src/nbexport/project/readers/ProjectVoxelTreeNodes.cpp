@@ -28,10 +28,8 @@ void readSceneNode(const CnbpVoxelTreeRunTime& element, VoxelTreeNode& node)
     node.translation = vectorOf(element.getVoxelTreeTranslation(), node.translation);
     node.rotation = vectorOf(element.getVoxelTreeRotation(), node.rotation);
     node.scale = vectorOf(element.getVoxelTreeScale(), node.scale);
-    if (const CnbpColor* color = element.getColor()) {
-        node.color = {static_cast<float>(color->getR()), static_cast<float>(color->getG()),
-                      static_cast<float>(color->getB()), 1.0F};
-    }
+    if (const CnbpColor* color = element.getColor())
+        node.color = opaqueColorOf(*color);
     read(element.getGroup(), node.group);
     read(element.getNodeName(), node.nodeName);
     read(element.getRegistered(), node.registered);

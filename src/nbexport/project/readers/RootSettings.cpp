@@ -1,5 +1,6 @@
 #include <nbexport/project/readers/RootSettings.h>
 
+#include <nbexport/project/readers/BackgroundColors.h>
 #include <nbexport/project/readers/ActiveColorRamp.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/RootElements.h>
@@ -49,12 +50,8 @@ void readFrames(const CnbpVarnholt& root, ProjectSettings& settings)
     settings.lastActiveGeoReference = originOf(root.getLastActiveGeoReference());
     settings.gridOrigin = originOf(root.getGridOrigin());
     settings.targetCoordinateSystem = valueOf(root.getCoordinateSystem());
-    if (const CnbpGlobalTransformation* m = root.getGlobalTransformation()) {
-        settings.projectTransform = NBTransform::fromRowMajor({m->getM11(), m->getM12(), m->getM13(), m->getM14(), //
-                                                               m->getM21(), m->getM22(), m->getM23(), m->getM24(), //
-                                                               m->getM31(), m->getM32(), m->getM33(), m->getM34(), //
-                                                               m->getM41(), m->getM42(), m->getM43(), m->getM44()});
-    }
+    if (const CnbpGlobalTransformation* matrix = root.getGlobalTransformation())
+        settings.projectTransform = matrixOf(*matrix);
     if (const CnbpCoordLabel* axes = root.getCoordLabel(); axes != nullptr && axes->getLabel() != nullptr)
         settings.axisNames = {axes->getLabel()->getX(), axes->getLabel()->getY(), axes->getLabel()->getZ()};
 }
@@ -80,8 +77,7 @@ void readDisplay(const CnbpVarnholt& root, ProjectSettings& settings)
     settings.colorDisplayModeRead = root.getColorDisplayMode() != nullptr;
     settings.pointCloudDisplayType = valueOf(root.getColorDisplayMode(), settings.pointCloudDisplayType);
     readActiveColorRamp(root.getActiveColorRamp(), settings.colorRamp);
-    if (std::array<float, 8> c{}; readBackgroundGradient(root.getBackgroundColor(), c) == NBCode::Success)
-        settings.backgroundColors = {{NBVector4f(c[0], c[1], c[2], c[3]), NBVector4f(c[4], c[5], c[6], c[7])}};
+    settings.backgroundColors = backgroundColorsOf(root.getBackgroundColor(), settings.backgroundColors);
     if (const CnbpPreviewImage* preview = root.getPreviewImage())
         settings.previewImageSize = static_cast<std::uint32_t>(preview->getImageSize());
 }

@@ -14,10 +14,7 @@ NBTransform readGlobalTransform(const CnbpGlobalTransform* element)
 {
     if (element == nullptr)
         return {};
-    const CnbpGlobalTransform& m = *element;
-    const NBTransform transform = NBTransform::fromColumnMajor(
-        {m.getM11(), m.getM21(), m.getM31(), m.getM41(), m.getM12(), m.getM22(), m.getM32(), m.getM42(), m.getM13(),
-         m.getM23(), m.getM33(), m.getM43(), m.getM14(), m.getM24(), m.getM34(), m.getM44()});
+    const NBTransform transform = matrixOf(*element);
     if (!std::isnormal(transform.getRotation().determinant()) || !transform.getTranslation().isFinite())
         throw UnusableSelection("the transform of a selection is singular or not finite");
     return transform;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nbexport/foundation/geometry/NBTransform.h>
 #include <nbexport/foundation/geometry/NBVector.h>
 
 #include <type_traits>
@@ -21,6 +22,24 @@ template <typename Element>
 NBVector3d vectorOf(const Element* element, const NBVector3d& fallback = {})
 {
     return element != nullptr ? NBVector3d(element->getX(), element->getY(), element->getZ()) : fallback;
+}
+
+/// Red, green and blue of an element that is present, fully opaque.
+template <typename Element>
+NBVector4f opaqueColorOf(const Element& element)
+{
+    return {static_cast<float>(element.getR()), static_cast<float>(element.getG()), static_cast<float>(element.getB()),
+            1.0F};
+}
+
+/// The 4 x 4 matrix of an element that is present, whose attributes are named by row, then column.
+template <typename Element>
+NBTransform matrixOf(const Element& m)
+{
+    return NBTransform::fromColumnMajor({m.getM11(), m.getM21(), m.getM31(), m.getM41(), //
+                                         m.getM12(), m.getM22(), m.getM32(), m.getM42(), //
+                                         m.getM13(), m.getM23(), m.getM33(), m.getM43(), //
+                                         m.getM14(), m.getM24(), m.getM34(), m.getM44()});
 }
 
 template <typename Element>
