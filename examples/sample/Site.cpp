@@ -8,7 +8,6 @@
 #include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/geometry/Math.h>
-#include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/RootElements.h>
 
@@ -32,7 +31,7 @@ constexpr std::array<Region, 3> kRegions{{
 
 std::wstring newId()
 {
-    return utf8ToWide(NBUUID::CreateLegacyString(NBUUID()));
+    return NBUUID::CreateLegacyWString(NBUUID());
 }
 
 void addPlane(CnbpPlaneList& planes, const NBVector3d& inwards, const NBVector3d& hallPoint)

@@ -14,7 +14,6 @@ namespace Varnholt::Stratavox {
 namespace {
 
 constexpr int kQuality = 98;
-constexpr std::size_t kChannels = 3;
 
 /// A libjpeg compressor or decompressor that prints nothing and turns a fatal error into a false result.
 template <class Info>
@@ -64,7 +63,7 @@ using RowTarget = std::function<std::span<std::uint8_t>(std::size_t row)>;
 bool fits(const jpeg_decompress_struct& info, const RowTarget& rowAt)
 {
     for (std::size_t row = 0; row < info.image_height; ++row) {
-        if (rowAt(row).size() < info.image_width * kChannels)
+        if (rowAt(row).size() < info.image_width * RgbImage::kBytesPerPixel)
             return false;
     }
     return true;
@@ -115,7 +114,7 @@ bool decodeJpeg(const std::uint8_t* data, RgbImage& image, std::uint32_t length)
 bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::uint32_t height, std::uint32_t width)
 {
     return writeJpegFile(
-        path, [&](std::uint32_t row) { return pixels + kChannels * width * row; }, height, width);
+        path, [&](std::uint32_t row) { return pixels + RgbImage::kBytesPerPixel * width * row; }, height, width);
 }
 
 bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width)
@@ -131,7 +130,7 @@ bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::ui
         jpeg_stdio_dest(&info, file.get());
         info.image_width = width;
         info.image_height = height;
-        info.input_components = kChannels;
+        info.input_components = RgbImage::kBytesPerPixel;
         info.in_color_space = JCS_RGB;
         jpeg_set_defaults(&info);
         jpeg_set_quality(&info, kQuality, TRUE);

@@ -40,6 +40,11 @@ std::string NBUUID::CreateLegacyString(const NBUUID& id)
     return fmt::format("{{{}}}", dashedDigits(id.m_bytes, "0123456789ABCDEF"));
 }
 
+std::wstring NBUUID::CreateLegacyWString(const NBUUID& id)
+{
+    return utf8ToWide(CreateLegacyString(id));
+}
+
 NBUUID NBUUID::CreateFromLegacyString(std::string_view text)
 {
     // Absent identifiers are common, and not worth an exception each.

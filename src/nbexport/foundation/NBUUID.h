@@ -23,6 +23,7 @@ public:
 
     /// The form of project files and E57 files: upper case, in braces.
     static std::string CreateLegacyString(const NBUUID& id);
+    static std::wstring CreateLegacyWString(const NBUUID& id);
     /// Reads 32 hexadecimal digits of either case, with or without dashes and braces. Any other text gives nil.
     static NBUUID CreateFromLegacyString(std::string_view text);
     static NBUUID CreateFromLegacyString(std::wstring_view text);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <nbexport/foundation/NBUUID.h>
-#include <nbexport/foundation/text/Utf8.h>
 
 #include <map>
 #include <memory>
@@ -32,7 +31,7 @@ struct GroupTree : GroupNode
 {
     GroupTree()
     {
-        id = utf8ToWide(NBUUID::CreateLegacyString(NBUUID()));
+        id = NBUUID::CreateLegacyWString(NBUUID());
         name = L"root";
     }
 

@@ -2,7 +2,7 @@
 
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
-#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/project/LoadResult.h>
 #include <nbexport/project/NBProjectData.h>
 #include <nbexport/project/NBProjectIO.h>
@@ -18,7 +18,6 @@
 #include <nbexport/projectfile/elements/CnbpDocument.h>
 
 #include <algorithm>
-#include <fstream>
 #include <unordered_set>
 
 namespace Varnholt::Stratavox::Project {
@@ -150,12 +149,12 @@ NBCode ProjectDescription::readViews(const CnbpVarnholt& root)
 
 void ProjectDescription::readPreviewImage(const std::wstring& folder)
 {
-    const std::wstring file = firstFileWithExtension(folder, L".jpg");
-    if (file.empty())
+    NBMemoryMapFile file(firstFileWithExtension(folder, L".jpg"));
+    if (file.getPath().empty())
         return;
-    previewImage.resize(std::min<std::uint64_t>(settings.previewImageSize, Filesystem::fileSize(file).value_or(0)));
-    if (!std::ifstream(Filesystem::toNative(file), std::ios::binary)
-             .read(previewImage.data(), std::ssize(previewImage)))
+    file.createFileHandleOnlyRead();
+    previewImage.resize(std::min<std::uint64_t>(settings.previewImageSize, file.getFileSize()));
+    if (!file.readFile(previewImage.data(), previewImage.size()))
         previewImage.clear();
     settings.previewImageSize = static_cast<std::uint32_t>(previewImage.size());
 }

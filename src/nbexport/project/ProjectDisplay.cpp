@@ -76,8 +76,7 @@ void NBProjectData::fitCameraClipPlanes()
     if (camera == nullptr)
         return;
 
-    const NBVector3d size = m_transformedBounds.getSize();
-    const double extent = Math::max3(size.x, size.y, size.z);
+    const double extent = m_transformedBounds.getLongestSide();
     double farPlane = kUsualFarPlane;
     if (extent > kUsualFarPlane && std::isfinite(extent)) {
         while (farPlane <= extent)

@@ -16,12 +16,11 @@ TEST(Rotation, EulerAnglesTurnAboutXThenYThenZ)
     EXPECT_THAT(NBRotationMatrix::fromEulerDegrees({0, 90, 90}) * NBVector3d(0, 0, 1), IsNear({0, 1, 0}));
 }
 
-TEST(Rotation, SurvivesEulerAnglesAndQuaternions)
+TEST(Rotation, SurvivesQuaternions)
 {
     for (const NBVector3d angles :
          {NBVector3d(10, 20, 30), {-170, 80, 179}, {25, 90, 40}, {25, -90, 40}, {180, 0, 0}}) {
         const auto rotation = NBRotationMatrix::fromEulerDegrees(angles);
-        EXPECT_TRUE(NBRotationMatrix::fromEulerDegrees(rotation.toEulerDegrees()).equals(rotation, 1e-14)) << angles;
         EXPECT_TRUE(NBRotationMatrix(rotation.toQuaternion()).equals(rotation, 1e-14)) << angles;
     }
     const NBQuaternion quarterTurn = NBRotationMatrix::fromEulerDegrees({0, 0, 90}).toQuaternion();
@@ -65,7 +64,6 @@ TEST(Transform, ReadsRowAndColumnMajorMatrices)
     const std::array<double, 16> columns{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
 
     EXPECT_THAT(transform * NBVector3d(1, 0, 0), IsNear({10, 21, 30}));
-    EXPECT_EQ(transform.toColumnMajor(), columns);
     EXPECT_EQ(NBTransform::fromColumnMajor(columns), transform);
 }
 

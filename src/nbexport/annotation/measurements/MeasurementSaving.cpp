@@ -32,8 +32,8 @@ void saveCommonFields(const alMeasurement& measurement, Element* element)
     element->addPath()->setValue(measurement.path);
     element->addMeasurementSource()->setValue(measurement.measurementSource);
     element->addHasConverted()->setValue(measurement.hasConverted ? 1 : 0);
-    element->addGUID()->setValue(utf8ToWide(NBUUID::CreateLegacyString(measurement.getId())));
-    element->addRelate25DGUID()->setValue(utf8ToWide(NBUUID::CreateLegacyString(measurement.relate25DGuid)));
+    element->addGUID()->setValue(NBUUID::CreateLegacyWString(measurement.getId()));
+    element->addRelate25DGUID()->setValue(NBUUID::CreateLegacyWString(measurement.relate25DGuid));
     setColor(element->addTextColor(), measurement.textColor);
     setColor(element->addLineColor(), measurement.lineColor);
     setColor(element->addFillColor(), measurement.fillColor);

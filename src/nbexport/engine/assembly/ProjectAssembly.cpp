@@ -5,7 +5,6 @@
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/files/Filesystem.h>
-#include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/foundation/units/NBUnitService.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/RootElements.h>
@@ -50,7 +49,7 @@ void writeScan(CnbpVoxelTreeRunTime& element, const VoxelTreeNode& scan, const s
 
 void writeScans(CnbpVarnholt& root, const NBEngineState& state, const std::wstring& projectPath)
 {
-    root.addProjectId()->setUUID(utf8ToWide(NBUUID::CreateLegacyString(NBUUID())));
+    root.addProjectId()->setUUID(NBUUID::CreateLegacyWString(NBUUID()));
     CnbpSaveInformation* save = root.addProjectMetaData()->addSaveInformation();
     save->setApplication(kApplicationName);
     save->setCount(1);

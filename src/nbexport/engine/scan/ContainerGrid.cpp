@@ -11,8 +11,7 @@ ContainerGrid ContainerGrid::covering(const NBBox& bounds)
     // One step is spent on rounding the origin down, one on rounding a point up.
     constexpr double kUsableSteps = VoxelLeafNode::kMaxStep - 2;
 
-    const NBVector3d size = bounds.getSize();
-    const double extent = std::max({size.x, size.y, size.z});
+    const double extent = bounds.getLongestSide();
 
     ContainerGrid grid{.origin = bounds.getMin(), .step = kFinestStep};
     while (grid.step * kUsableSteps < extent)

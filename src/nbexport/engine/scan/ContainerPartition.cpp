@@ -110,7 +110,7 @@ private:
 
     void divide(Range range, const NBBox& bounds)
     {
-        const double extent = bounds.getSize()[longestAxis(bounds.getSize())];
+        const double extent = bounds.getLongestSide();
         if (extent < kSmallestExtent || (range.size() <= m_maxPoints && extent <= ContainerGrid::kMaxExtent)) {
             for (std::size_t first = range.first; first < range.end; first += m_maxPoints)
                 m_result.groups.push_back({first, std::min(m_maxPoints, range.end - first), bounds});

@@ -16,7 +16,7 @@ void takeFileProperties(const OctreeFileHeader& header, VoxelTreeNode& record)
 {
     const ScanDescription& description = header.description;
     if (record.id.empty())
-        record.id = utf8ToWide(NBUUID::CreateLegacyString(header.id));
+        record.id = NBUUID::CreateLegacyWString(header.id);
     record.fileFound = true;
     record.numPoints = header.pointCount;
     record.hasRGB = description.metaData.has(Attribute::Color);

@@ -31,7 +31,6 @@ public:
     const NBVector3d& getTranslation() const { return m_position; }
     /// Where the node stands: its translation, unless its kind has a better answer.
     virtual NBVector3d getPosition() const { return m_position; }
-    const NBTransform& getAdditionalTransform() const { return m_additionalTransform; }
 
     NBTransform getLocalTransform() const;
     /// The local transform followed by the additional one. Always up to date.

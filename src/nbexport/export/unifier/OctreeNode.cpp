@@ -1,16 +1,8 @@
 #include <nbexport/export/unifier/OctreeNode.h>
 
-#include <nbexport/foundation/geometry/Math.h>
-
 namespace Varnholt::Stratavox::Export {
 
 namespace {
-
-double largestExtent(const NBBox& box)
-{
-    const NBVector3d size = box.getSize();
-    return Math::max3(size.x, size.y, size.z);
-}
 
 unsigned octantOf(const NBVector3d& position, const NBBox& box)
 {
@@ -59,8 +51,8 @@ OctreeNode<Point>& OctreeNode<Point>::findOrCreateChild(unsigned octant, double 
     if (child == nullptr) {
         child = new OctreeNode(octantBox(m_box, octant), m_cells.getResolution());
         // Far enough from the origin, a double has no value left between a box's faces and halving gets nowhere.
-        const double extent = largestExtent(child->m_box);
-        child->m_isLeaf = extent <= leafSize || !(extent < largestExtent(m_box));
+        const double extent = child->m_box.getLongestSide();
+        child->m_isLeaf = extent <= leafSize || !(extent < m_box.getLongestSide());
         m_children[octant].store(child, std::memory_order_release);
     }
     return *child;

@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/geometry/NBVector.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -25,6 +26,11 @@ public:
     const NBVector3d& getMax() const { return m_max; }
     NBVector3d getCenter() const { return isEmpty() ? NBVector3d() : (m_min + m_max) / 2; }
     NBVector3d getSize() const { return isEmpty() ? NBVector3d() : m_max - m_min; }
+    double getLongestSide() const
+    {
+        const NBVector3d size = getSize();
+        return std::max({size.x, size.y, size.z});
+    }
     /// Bits 0, 1 and 2 of a corner's index choose the maximum along X, Y and Z.
     std::array<NBVector3d, 8> getCorners() const;
     bool isEmpty() const { return !(m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z); }

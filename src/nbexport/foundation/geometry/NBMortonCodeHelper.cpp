@@ -1,7 +1,5 @@
 #include <nbexport/foundation/geometry/NBMortonCodeHelper.h>
 
-#include <nbexport/foundation/geometry/Math.h>
-
 #include <limits>
 
 namespace Varnholt::Stratavox {
@@ -21,8 +19,7 @@ NBMortonCodeHelper::NBMortonCodeHelper(const NBVector3d& min, double resolution,
 double NBMortonCodeHelper::calculateResolution64Bit(const NBBox& box)
 {
     // Dividing by a power of two is exact, so the upper faces fall on the grid's end and count to its last cells.
-    const NBVector3d size = box.getSize();
-    return std::max(Math::max3(size.x, size.y, size.z) / (1U << kMaxDepth), std::numeric_limits<double>::min());
+    return std::max(box.getLongestSide() / (1U << kMaxDepth), std::numeric_limits<double>::min());
 }
 
 } // namespace Varnholt::Stratavox

@@ -70,17 +70,6 @@ NBQuaternion NBRotationMatrix::toQuaternion() const
     return {sign * q.w(), sign * q.x(), sign * q.y(), sign * q.z()};
 }
 
-NBVector3d NBRotationMatrix::toEulerDegrees() const
-{
-    // Undoing Z first leaves entries of full size for X and Y, which keeps them exact also at a pitch of 90 degrees.
-    const NBRotationMatrix rotation = orthonormalized();
-    const double aboutZ = std::atan2(rotation.m_rows[1].x, rotation.m_rows[0].x);
-    const NBRotationMatrix rest = fromAxisAngle({0, 0, 1}, -aboutZ) * rotation;
-    const double aboutY = std::atan2(-rest.m_rows[2].x, rest.m_rows[0].x);
-    const double aboutX = std::atan2(-rest.m_rows[1].z, rest.m_rows[1].y);
-    return {Math::toDegrees(aboutX), Math::toDegrees(aboutY), Math::toDegrees(aboutZ)};
-}
-
 NBVector3d NBRotationMatrix::getScale() const
 {
     const double handedness = determinant() < 0 ? -1.0 : 1.0;

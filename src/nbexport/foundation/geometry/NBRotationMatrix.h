@@ -29,8 +29,6 @@ public:
     std::array<double, 9> toRowMajor() const;
     /// The rotation without its scale, with `w` not negative.
     NBQuaternion toQuaternion() const;
-    /// The rotation without its scale, as `fromEulerDegrees` takes it.
-    NBVector3d toEulerDegrees() const;
 
     /// The lengths of the columns. A mirroring matrix has a negative Z scale, so that the orthonormalised matrix
     /// times the scale gives it back.
@@ -49,7 +47,6 @@ public:
 
     NBVector3d operator*(const NBVector3d& v) const { return {m_rows[0].dot(v), m_rows[1].dot(v), m_rows[2].dot(v)}; }
     NBRotationMatrix operator*(const NBRotationMatrix& other) const;
-    NBRotationMatrix& operator*=(const NBRotationMatrix& other) { return *this = *this * other; }
     bool operator==(const NBRotationMatrix&) const = default;
 
 private:

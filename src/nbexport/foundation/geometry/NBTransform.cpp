@@ -31,11 +31,6 @@ std::array<double, 16> NBTransform::toRowMajor() const
     return {r[0], r[1], r[2], t.x, r[3], r[4], r[5], t.y, r[6], r[7], r[8], t.z, 0, 0, 0, 1};
 }
 
-std::array<double, 16> NBTransform::toColumnMajor() const
-{
-    return transposed(toRowMajor());
-}
-
 NBTransform NBTransform::getInverse() const
 {
     const NBRotationMatrix inverse = m_rotation.getInverse();

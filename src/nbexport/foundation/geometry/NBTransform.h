@@ -23,12 +23,10 @@ public:
     static NBTransform fromRowMajor(const std::array<double, 16>& values);
     static NBTransform fromColumnMajor(const std::array<double, 16>& values);
     std::array<double, 16> toRowMajor() const;
-    std::array<double, 16> toColumnMajor() const;
 
     const NBRotationMatrix& getRotation() const { return m_rotation; }
     const NBVector3d& getTranslation() const { return m_translation; }
     void setRotation(const NBRotationMatrix& rotation) { m_rotation = rotation; }
-    void setTranslation(const NBVector3d& translation) { m_translation = translation; }
     /// Moves the result by `offset`.
     void translate(const NBVector3d& offset) { m_translation += offset; }
 

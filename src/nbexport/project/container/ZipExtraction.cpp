@@ -1,6 +1,7 @@
 #include <nbexport/project/container/ZipExtraction.h>
 
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/OutputFile.h>
 #include <nbexport/foundation/text/Utf8.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <memory>
 
 namespace Varnholt::Stratavox::Project {
@@ -22,9 +22,10 @@ constexpr std::uint64_t kEmptyArchiveSize = 22;
 /// minizip cannot tell an archive without entries from a file that is no archive.
 bool isEmptyArchive(const std::wstring& path)
 {
+    NBMemoryMapFile file(path);
     std::string signature(4, '\0');
-    std::ifstream(Filesystem::toNative(path), std::ios::binary).read(signature.data(), std::ssize(signature));
-    return signature == "PK\x05\x06" && Filesystem::fileSize(path) == kEmptyArchiveSize;
+    return file.createFileHandleOnlyRead() && file.getFileSize() == kEmptyArchiveSize &&
+           file.readFile(signature.data(), signature.size()) && signature == "PK\x05\x06";
 }
 
 bool leavesFolder(const std::wstring& name)

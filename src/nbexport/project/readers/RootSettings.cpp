@@ -1,7 +1,7 @@
 #include <nbexport/project/readers/RootSettings.h>
 
-#include <nbexport/project/readers/BackgroundColors.h>
 #include <nbexport/project/readers/ActiveColorRamp.h>
+#include <nbexport/project/readers/BackgroundColors.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/RootElements.h>
 #include <nbexport/projectfile/elements/TransformConversion.h>

@@ -1,6 +1,5 @@
 #include <nbexport/project/views/ViewState3D.h>
 
-#include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/ViewStateElements.h>
 
@@ -121,7 +120,7 @@ void ViewState3D::saveVisibility(CnbpViewState& element, const ViewStateSaveDeta
     if (!visibleAnnotations.empty()) {
         CnbpVisibleAnnnotations* annotations = element.addVisibleAnnnotations();
         for (const NBUUID& annotation : visibleAnnotations)
-            annotations->addGUID()->setValue(utf8ToWide(NBUUID::CreateLegacyString(annotation)));
+            annotations->addGUID()->setValue(NBUUID::CreateLegacyWString(annotation));
     }
 }
 
