@@ -85,6 +85,9 @@ TEST_F(ProjectLoadTest, OnlyAWholeProjectIsASuccess)
     const auto whole = [](const std::string& scans, const std::string& rest = {}) {
         return "<Varnholt><Nodes>" + scans + "</Nodes>" + rest + "</Varnholt>";
     };
+    const auto matrix = [](const std::string& secondRow) {
+        return "<GlobalTransformation m11='1' m33='1' " + secondRow + "/>";
+    };
     const std::string incompleteDeletion = R"(<PointCloudSegmentList><DeleteRegionManager><DeleteRegion>
         <RootNode LeafNode="1"><ImpFilter><SphereSelection/></ImpFilter></RootNode>
         </DeleteRegion></DeleteRegionManager></PointCloudSegmentList>)";
@@ -109,6 +112,11 @@ TEST_F(ProjectLoadTest, OnlyAWholeProjectIsASuccess)
         {"document ends early", "<Varnholt><Nodes>" + older + "</Nodes><PointCloudSeg", NBCode::Failure, 1},
         {"class list", whole(scanXml("a", scan, R"(<DeletedClassification Value="2 x "/>)")), NBCode::Failure, 0},
         {"incomplete deletion", whole(good, incompleteDeletion), NBCode::Failure, 0},
+        {"infinite matrix", whole(good, matrix("m22='inf'")), NBCode::Failure, 0},
+        {"matrix that overflows", whole(good, matrix("m22='1e308' m24='1e308'")), NBCode::Failure, 0},
+        {"singular matrix", whole(good, matrix("m22='0'")), NBCode::Failure, 0},
+        {"geo reference", whole(good, "<GeoReference><Origin Y='nan'/></GeoReference>"), NBCode::Failure, 0},
+        {"scale that overflows", whole(scanXml("a", scan, "<Scale x='1e308' y='1' z='1'/>")), NBCode::FileNotFound, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +130,7 @@ TEST_F(ProjectLoadTest, OnlyAWholeProjectIsASuccess)
         EXPECT_EQ(description.load(container), c.code);
         EXPECT_EQ(container.getTempFolder(), L"");
         EXPECT_EQ(loaded.getPointCloudProject()->getScanCount(), c.scans);
+        EXPECT_EQ(loaded.worldToGlobal({1, 2, 3}), NBVector3d(1, 2, 3));
         EXPECT_EQ(log.contains(folder.path()), !isLoaded(c.code)) << log.text();
     }
     EXPECT_EQ(openProject(project, folder / L"absent.nbp"), NBCode::FileNotFound);

@@ -3,6 +3,7 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 #include <nbexport/project/LoadResult.h>
 #include <nbexport/project/NBProjectData.h>
 #include <nbexport/project/NBProjectIO.h>
@@ -21,6 +22,16 @@
 #include <unordered_set>
 
 namespace Varnholt::Stratavox::Project {
+namespace {
+
+/// A singular matrix would flatten the scans, and leaves no way back to the world coordinates that are saved.
+bool hasUsableFrames(const ProjectSettings& settings)
+{
+    return inSafeRange(settings.geoReference) && inSafeRange(settings.projectTransform) &&
+           inSafeRange(settings.projectTransform.getInverse());
+}
+
+} // namespace
 
 ProjectDescription::ProjectDescription(NBProjectData* owner, std::wstring projectPath)
     : path(std::move(projectPath)), m_owner(owner)
@@ -64,7 +75,12 @@ NBCode ProjectDescription::read(NBProjectIO& container)
         return NBCode::Failure;
     }
 
-    settings = readRootSettings(*root);
+    ProjectSettings rootSettings = readRootSettings(*root);
+    if (!hasUsableFrames(rootSettings)) {
+        logFileProblem(path, "the geo reference or the global transformation is out of range or singular");
+        return NBCode::Failure;
+    }
+    settings = std::move(rootSettings);
     readPreviewImage(container.getTempFolder());
     // Without its regions, deletions and clips a project would show points that were meant to be gone.
     if (readSections(*root) != NBCode::Success) {

@@ -1,6 +1,7 @@
 #include <nbexport/engine/scan/PointCloudIndexer.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
@@ -85,9 +86,9 @@ TEST_F(Indexer, AMissingShortOrChangedInputFails)
     expectFailureNaming(folder / L"b");
 }
 
-TEST_F(Indexer, APositionThatIsNotFiniteFails)
+TEST_F(Indexer, APositionThatCouldNotBeLoadedAgainFails)
 {
-    for (const double value : {NAN, INFINITY}) {
+    for (const double value : {std::nan(""), HUGE_VAL, 2 * kSafeRange}) {
         addPointFile(L"c", pointsAt({{1, 2, 3}, {1, value, 3}}));
         expectFailureNaming(folder / L"c");
         input.pointFiles.pop_back();

@@ -111,11 +111,14 @@ TEST_F(ScanFile, ImpossibleValuesAreRefusedAlsoUnderValidChecksums)
         [](auto& header, auto&) { header.containerCount += kHuge; },
         [](auto& header, auto&) { ++header.pointCount; },
         [](auto& header, auto&) { header.description.pose.scale.x = NAN; },
+        [](auto& header, auto&) { header.description.pose.scale.x = 1e308; },
+        [](auto& header, auto&) { header.bounds = NBBox(NBVector3d(), HUGE_VAL); },
         [](auto& header, auto& entry) { header.pointCount += kHuge, entry.pointCount += kHuge; },
         [](auto&, auto& entry) { entry.pointsOffset = 0; },
         [](auto&, auto& entry) { entry.segmentsOffset = ~std::uint64_t{0}; },
         [](auto& header, auto& entry) { entry.timestampsOffset = header.tableOffset - 1; },
         [](auto&, auto& entry) { entry.grid.step = NAN; },
+        [](auto&, auto& entry) { entry.grid.step = 1e308, entry.highestSteps = {}; },
         [](auto&, auto& entry) { entry.grid.origin.y += 100; },
     };
     for (const Forgery& forge : forgeries) {

@@ -91,6 +91,8 @@ TEST_F(NbcFile, WhatDoesNotFitTheFileIsInvalid)
         {"no tile size", 68, bytesOf(0U)},
         {"huge tiles", 68, bytesOf(999'999U)},
         {"infinite scale", 72, bytesOf(HUGE_VAL)},
+        {"ranges that overflow", 72, bytesOf(1e308)},
+        {"angles that overflow", 80, bytesOf(1e308)},
         {"tile beyond the end", kFirstTileRecord, "\xFF\xFF"},
         {"plane larger than its tile", kFirstTileRecord + 4, "\xFF\xFF"},
         {"more cells than a tile has", kFirstTileRecord + 8, bytesOf(std::uint16_t{26})},

@@ -1,6 +1,7 @@
 #include <nbexport/engine/scan/NBSpatialReference.h>
 
 #include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 #include <nbexport/foundation/text/Strings.h>
 #include <nbexport/foundation/text/Utf8.h>
 
@@ -120,7 +121,7 @@ bool NBSpatialReference::transform(std::span<NBVector3d> positions, bool forward
 
     // PROJ marks each position that it could not reproject as infinite.
     return std::all_of(positions.begin(), positions.end(),
-                       [](const NBVector3d& position) { return position.isFinite(); });
+                       [](const NBVector3d& position) { return inSafeRange(position); });
 }
 
 NBBox NBSpatialReference::transformBounds(const NBBox& box) const

@@ -1,9 +1,9 @@
 #include <nbexport/engine/scan/NbcLayout.h>
 
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -50,7 +50,7 @@ void validateHeader(const NbcHeader& header)
 {
     require(header.model.columns() > 0 && header.model.rows() > 0, "the angles describe no usable grid");
     require(header.tileSize > 0 && header.tileSize <= kLargestTileSize, "the tile size is out of range");
-    require(std::isfinite(header.rangeScale) && std::isfinite(header.angleScale), "a scale is not finite");
+    require(inSafeRange(header.rangeScale) && inSafeRange(header.angleScale), "a scale is out of range");
 }
 
 std::vector<NbcTile> readTileTable(NBMemoryMapFile& file, std::uint64_t count, std::uint32_t tileSize)

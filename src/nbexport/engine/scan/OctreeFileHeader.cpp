@@ -1,6 +1,7 @@
 #include <nbexport/engine/scan/OctreeFileHeader.h>
 
 #include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <array>
@@ -54,6 +55,13 @@ Fields fieldsOf(std::span<const std::byte> block)
     return fields;
 }
 
+bool isPlacedInSafeRange(const Fields& fields)
+{
+    const NBBox& bounds = fields.bounds;
+    return fields.pose.isInSafeRange() &&
+           (bounds.isEmpty() || (inSafeRange(bounds.getMin()) && inSafeRange(bounds.getMax())));
+}
+
 std::uint32_t checksumOf(std::span<const std::byte> block)
 {
     const auto covered = block.subspan(offsetof(Fields, tableChecksum));
@@ -94,7 +102,7 @@ std::optional<OctreeFileHeader> OctreeFileHeader::decode(std::span<const std::by
 {
     const Fields fields = fieldsOf(block);
     if (fields.checksum != checksumOf(block) || fields.coordinateSystemSize > kMaxCoordinateSystemSize ||
-        !fields.pose.isFinite())
+        !isPlacedInSafeRange(fields))
         return std::nullopt;
 
     const auto* text = reinterpret_cast<const char*>(&block[sizeof fields]);

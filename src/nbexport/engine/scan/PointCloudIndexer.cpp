@@ -6,6 +6,7 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 #include <nbexport/foundation/threads/ForkJoin.h>
 
 #include <algorithm>
@@ -16,13 +17,6 @@ namespace {
 
 /// Half of what a container may hold: a small region then touches fewer points, and reading is no slower.
 constexpr std::size_t kPointsPerContainer = ContainerEntry::kMaxPoints / 2;
-
-/// False for a position that is not a number, or so far out that distances to it are none.
-bool canBePlaced(const BasicOctreeImportPoint& point)
-{
-    constexpr double kFarthest = 1e300;
-    return point.position.equals({}, kFarthest);
-}
 
 } // namespace
 
@@ -77,8 +71,9 @@ bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file)
         logFileProblem(file.path, "the temporary point file is missing, incomplete or changed");
         return false;
     }
-    if (!std::all_of(m_points.begin(), m_points.end(), [](const Point& point) { return canBePlaced(point); })) {
-        logFileProblem(file.path, "a point's position is not finite");
+    if (!std::all_of(m_points.begin(), m_points.end(),
+                     [](const Point& point) { return inSafeRange(point.position); })) {
+        logFileProblem(file.path, "a point's position is out of range");
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -19,7 +20,7 @@ bool isPlausible(const ContainerEntry& entry, const OctreeFileHeader& header)
            liesBeforeTable(entry.pointsOffset, sizeof(VoxelLeafNode)) &&
            (entry.segmentsOffset == 0 || liesBeforeTable(entry.segmentsOffset, sizeof(std::uint16_t))) &&
            (entry.timestampsOffset == 0 || liesBeforeTable(entry.timestampsOffset, sizeof(double))) &&
-           entry.grid.step > 0 && bounds.getMax().isFinite() && header.bounds.pointInBox(bounds.getMin()) &&
+           entry.grid.step > 0 && inSafeRange(entry.grid.step) && header.bounds.pointInBox(bounds.getMin()) &&
            header.bounds.pointInBox(bounds.getMax());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nbexport/foundation/geometry/NBVector.h>
+#include <nbexport/foundation/geometry/SafeRange.h>
 
 namespace Varnholt::Stratavox {
 
@@ -11,7 +11,7 @@ struct ScanPose
     NBVector3d rotation;    ///< Degrees about X, then Y, then Z.
     NBVector3d scale{1.0, 1.0, 1.0};
 
-    bool isFinite() const { return translation.isFinite() && rotation.isFinite() && scale.isFinite(); }
+    bool isInSafeRange() const { return inSafeRange(translation) && inSafeRange(rotation) && inSafeRange(scale); }
 };
 
 } // namespace Varnholt::Stratavox

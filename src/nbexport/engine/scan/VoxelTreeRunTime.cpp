@@ -65,8 +65,8 @@ bool VoxelTreeRunTime::onLoad(const VoxelTreeNode& record)
 {
     const std::wstring path = locate(record);
     const ScanPose pose{record.translation, record.rotation, record.scale};
-    if (!pose.isFinite()) {
-        logFileProblem(path, "the scan's placement is not finite");
+    if (!pose.isInSafeRange()) {
+        logFileProblem(path, "the scan's placement is out of range");
         return false;
     }
     if (!isLoaded(loadFromMedium(path)))
