@@ -73,6 +73,20 @@ TEST_F(NbcFile, AnEdgeTileIsVisitedWholeAndIsEmptyBeyondTheGrid)
     EXPECT_EQ(log.text(), "");
 }
 
+TEST_F(NbcFile, ATileMayBeOfAnySizeButCannotStandForAHugeGrid)
+{
+    for (const auto& [tileSize, columns] : {std::pair(300U, 7U), std::pair(65'536U, 1U), std::pair(999'999U, 1U)}) {
+        Sample::NbcContent content = testGrid(columns);
+        content.tileSize = tileSize;
+        const Cells cells = cellsOf(SphericalScanReader(writeGrid(path, content)), 0);
+        ASSERT_EQ(cells.size(), 256U * 256U) << tileSize;
+        EXPECT_EQ(cells.at({columns - 1, 11}).intensity, content.cellAt(columns - 1, 11).intensity);
+        EXPECT_EQ(cells.at({columns, 11}).range, 0);
+    }
+    good = readFile(path);
+    EXPECT_FALSE(SphericalScanReader(patched(20, bytesOf(std::array{0.0, 0.9, 1e-6, 0.0, 0.9, 1e-6}))).isValid());
+}
+
 TEST_F(NbcFile, WhatDoesNotFitTheFileIsInvalid)
 {
     const struct
@@ -87,9 +101,9 @@ TEST_F(NbcFile, WhatDoesNotFitTheFileIsInvalid)
         {"no step", 36, bytesOf(0.0)},
         {"step the wrong way", 60, bytesOf(0.1)},
         {"a million columns", 20, bytesOf(std::array{0.0, 1.0, 1e-6})},
-        {"table larger than the file", 20, bytesOf(std::array{0.0, 0.9, 1e-6, 0.0, 0.9, 1e-6})},
+        {"table larger than the file", 20, bytesOf(std::array{0.0, 0.9, 1e-3, 0.0, 0.9, 1e-3})},
         {"no tile size", 68, bytesOf(0U)},
-        {"huge tiles", 68, bytesOf(999'999U)},
+        {"tiles of a million", 68, bytesOf(1'000'000U)},
         {"infinite scale", 72, bytesOf(HUGE_VAL)},
         {"ranges that overflow", 72, bytesOf(1e308)},
         {"angles that overflow", 80, bytesOf(1e308)},

@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/SphericalDataContainer.h>
 #include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/foundation/files/BinaryFileSource.h>
 #include <nbexport/foundation/files/Filesystem.h>
 
 namespace Varnholt::Stratavox {
@@ -13,9 +14,9 @@ bool NBLaserShot::checkIfNbcExists() const
 
 SphericalModel NBLaserShot::getSphericalModel() const
 {
-    NBMemoryMapFile file(m_path);
+    IO::BinaryFileSource file(m_path);
     try {
-        return file.createFileHandleOnlyRead() ? Formats::NbcHeader::read(file).model : SphericalModel();
+        return Formats::NbcHeader::read(file).model;
     } catch (const Formats::InvalidNbc&) {
         return {};
     }

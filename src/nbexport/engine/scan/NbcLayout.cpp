@@ -1,6 +1,6 @@
 #include <nbexport/engine/scan/NbcLayout.h>
 
-#include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/files/NBIOSource.h>
 #include <nbexport/foundation/geometry/SafeRange.h>
 
 #include <bit>
@@ -15,8 +15,10 @@ static_assert(std::endian::native == std::endian::little);
 constexpr std::string_view kMagic = "VARNNBSS";
 constexpr std::uint64_t kHeaderSize = 220;
 constexpr std::uint64_t kTileRecordSize = 58;
-/// A tile counts its cells in 16 bits, so a larger one could not hold them.
-constexpr std::uint32_t kLargestTileSize = 256;
+constexpr std::uint32_t kTileSizeLimit = 1'000'000;
+/// A tile holds no more than 2^16 cells, and takes at least its record. Oversized tiles must not let a few bytes stand
+/// for a grid that would fill the memory and the disk.
+constexpr std::uint64_t kMostCellsPerByte = 65'536 / kTileRecordSize;
 
 void require(bool condition, const char* problem)
 {
@@ -28,11 +30,12 @@ void require(bool condition, const char* problem)
 class Block
 {
 public:
-    Block(NBMemoryMapFile& file, std::uint64_t size, const char* problemIfShort)
+    Block(IO::NBIOSource& source, std::uint64_t size, const char* problemIfShort)
     {
-        require(size <= file.getFileSize() - file.getFilePointer(), problemIfShort);
+        require(size <= static_cast<std::uint64_t>(source.size() - source.tell()), problemIfShort);
         m_bytes.resize(size);
-        require(file.readFile(m_bytes.data(), size), "cannot be read");
+        source.read(m_bytes.data(), std::ssize(m_bytes));
+        require(!source.fail(), "cannot be read");
     }
 
     template <class... Fields>
@@ -42,20 +45,22 @@ public:
     }
 
 private:
-    std::vector<std::byte> m_bytes;
+    std::vector<char> m_bytes;
     std::size_t m_taken = 0;
 };
 
-void validateHeader(const NbcHeader& header)
+void validateHeader(const NbcHeader& header, std::uint64_t fileSize)
 {
     require(header.model.columns() > 0 && header.model.rows() > 0, "the angles describe no usable grid");
-    require(header.tileSize > 0 && header.tileSize <= kLargestTileSize, "the tile size is out of range");
+    require(header.tileSize > 0 && header.tileSize < kTileSizeLimit, "the tile size is out of range");
+    require(header.model.columns() * header.model.rows() / kMostCellsPerByte <= fileSize,
+            "the grid is too large for the file");
     require(inSafeRange(header.rangeScale) && inSafeRange(header.angleScale), "a scale is out of range");
 }
 
-std::vector<NbcTile> readTileTable(NBMemoryMapFile& file, std::uint64_t count, std::uint32_t tileSize)
+std::vector<NbcTile> readTileTable(IO::NBIOSource& source, std::uint64_t count, std::uint64_t tileSize)
 {
-    Block table(file, count * (sizeof(NbcTile::flags) + kTileRecordSize), "the tile table is cut short");
+    Block table(source, count * (sizeof(NbcTile::flags) + kTileRecordSize), "the tile table is cut short");
     std::vector<NbcTile> tiles(count);
     for (NbcTile& tile : tiles)
         table.take(tile.flags);
@@ -72,42 +77,44 @@ std::vector<NbcTile> readTileTable(NBMemoryMapFile& file, std::uint64_t count, s
 
 } // namespace
 
-NbcHeader NbcHeader::read(NBMemoryMapFile& file)
+NbcHeader NbcHeader::read(IO::NBIOSource& source)
 {
+    require(!source.fail(), "cannot be opened");
     NbcHeader header;
     std::array<char, kMagic.size()> magic{};
     auto& [azimuth, elevation] = header.model;
     auto& words = header.reservedWords;
-    Block(file, kHeaderSize, "the header is cut short")
+    Block(source, kHeaderSize, "the header is cut short")
         .take(magic, words[0], words[1], words[2], azimuth.start, azimuth.end, azimuth.step, elevation.start,
               elevation.end, elevation.step, header.tileSize, header.rangeScale, header.angleScale, header.matrix,
               words[3]);
 
     require(std::string_view(magic.data(), magic.size()) == kMagic, "not a structured scan");
-    validateHeader(header);
+    validateHeader(header, static_cast<std::uint64_t>(source.size()));
     return header;
 }
 
-NbcLayout NbcLayout::read(NBMemoryMapFile& file)
+NbcLayout NbcLayout::read(IO::NBIOSource& source)
 {
     NbcLayout layout;
-    layout.header = NbcHeader::read(file);
+    layout.header = NbcHeader::read(source);
     const std::uint32_t tileSize = layout.header.tileSize;
     layout.tileColumns = (layout.header.model.columns() + tileSize - 1) / tileSize;
     layout.tileRows = (layout.header.model.rows() + tileSize - 1) / tileSize;
-    layout.tiles = readTileTable(file, layout.tileColumns * layout.tileRows, tileSize);
+    layout.tiles = readTileTable(source, layout.tileColumns * layout.tileRows, tileSize);
 
-    Block(file, sizeof layout.jpegSize, "the colour image is missing").take(layout.jpegSize);
-    layout.jpegPosition = file.getFilePointer();
+    Block(source, sizeof layout.jpegSize, "the colour image is missing").take(layout.jpegSize);
+    const auto fileSize = static_cast<std::uint64_t>(source.size());
+    layout.jpegPosition = static_cast<std::uint64_t>(source.tell());
     std::uint64_t position = layout.jpegPosition + layout.jpegSize;
-    require(position <= file.getFileSize(), "the colour image is cut short");
+    require(position <= fileSize, "the colour image is cut short");
 
     for (NbcTile& tile : layout.tiles) {
         tile.position = position;
         for (const std::uint16_t size : tile.planeSizes)
             position += size;
     }
-    require(position <= file.getFileSize(), "the tiles are cut short");
+    require(position <= fileSize, "the tiles are cut short");
     return layout;
 }
 

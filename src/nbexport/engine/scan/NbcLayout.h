@@ -9,7 +9,9 @@
 
 namespace Varnholt::Stratavox {
 
-class NBMemoryMapFile;
+namespace IO {
+class NBIOSource;
+}
 
 namespace Formats {
 
@@ -22,8 +24,8 @@ struct InvalidNbc : std::runtime_error
 /// The fixed header of an .nbc file (see docs/structured-scans.md).
 struct NbcHeader
 {
-    /// Reads from the start of an open file. Throws `InvalidNbc`.
-    static NbcHeader read(NBMemoryMapFile& file);
+    /// Reads from a source that stands at its start. Throws `InvalidNbc`.
+    static NbcHeader read(IO::NBIOSource& source);
 
     std::array<std::uint32_t, 4> reservedWords{};
     SphericalModel model;
@@ -45,8 +47,8 @@ struct NbcTile
 /// Where everything lies in an .nbc file. Every block that it names is inside the file.
 struct NbcLayout
 {
-    /// Reads the header and the tile table of an open file. Throws `InvalidNbc`.
-    static NbcLayout read(NBMemoryMapFile& file);
+    /// Reads the header and the tile table from a source that stands at its start. Throws `InvalidNbc`.
+    static NbcLayout read(IO::NBIOSource& source);
 
     NbcHeader header;
     std::uint64_t tileColumns = 0;

@@ -2,8 +2,10 @@
 
 #include <nbexport/codec/Inflate.h>
 #include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/BinaryFileSource.h>
 #include <nbexport/foundation/files/Filesystem.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace Varnholt::Stratavox::Formats {
@@ -12,11 +14,22 @@ namespace {
 /// A Huffman-coded JPEG image spends at least one bit on each block of 8 x 8 pixels.
 constexpr std::uint64_t kMostPixelsPerJpegByte = 512;
 
-/// The stored values of a tile's whole square, zero at first.
+/// Nearly all of a tile that is much larger than its grid is overhang, and visiting that could take hours.
+std::uint64_t visitedSide(std::uint64_t tileSize, std::uint64_t gridSide)
+{
+    constexpr std::uint64_t kAlwaysVisited = 256;
+    return std::min(tileSize, std::max(gridSide, kAlwaysVisited));
+}
+
+/// The values of a tile's stored cells, zero at first. One more cell stays zero, and stands for all that are not
+/// stored.
 struct TilePlanes
 {
-    explicit TilePlanes(std::size_t cells)
-        : ranges(cells), azimuthOffsets(cells), elevationOffsets(cells), intensities(cells)
+    explicit TilePlanes(const NbcTile& tile)
+        : ranges(tile.cellCount + 1U),
+          azimuthOffsets(ranges.size()),
+          elevationOffsets(ranges.size()),
+          intensities(ranges.size())
     {}
 
     bool decode(const NbcTile& tile, const std::vector<std::byte>& compressed);
@@ -26,14 +39,6 @@ struct TilePlanes
     std::vector<std::uint8_t> elevationOffsets;
     std::vector<std::uint16_t> intensities;
 };
-
-bool readTile(const NBMemoryMapFile& file, const NbcTile& tile, std::vector<std::byte>& compressed)
-{
-    if (tile.cellCount == 0)
-        return true;
-    compressed.resize(std::accumulate(tile.planeSizes.begin(), tile.planeSizes.end(), std::size_t{0}));
-    return file.readAt(tile.position, compressed.data(), compressed.size());
-}
 
 bool TilePlanes::decode(const NbcTile& tile, const std::vector<std::byte>& compressed)
 {
@@ -58,7 +63,8 @@ bool TilePlanes::decode(const NbcTile& tile, const std::vector<std::byte>& compr
 
 } // namespace
 
-SphericalScanReader::SphericalScanReader(const std::wstring& path) : m_file(path)
+SphericalScanReader::SphericalScanReader(const std::wstring& path)
+    : m_path(path), m_source(std::make_unique<IO::BinaryFileSource>(path))
 {
     if (!loadLayout())
         return;
@@ -68,15 +74,21 @@ SphericalScanReader::SphericalScanReader(const std::wstring& path) : m_file(path
     loadSidecar();
 }
 
+bool SphericalScanReader::readAt(std::uint64_t position, std::span<std::byte> target) const
+{
+    const std::scoped_lock lock(m_sourceMutex);
+    m_source->seek(static_cast<std::streamoff>(position));
+    m_source->read(reinterpret_cast<char*>(target.data()), std::ssize(target));
+    return !m_source->fail();
+}
+
 bool SphericalScanReader::loadLayout()
 {
     try {
-        if (!m_file.createFileHandleOnlyRead())
-            throw InvalidNbc("cannot be opened");
-        m_layout = NbcLayout::read(m_file);
+        m_layout = NbcLayout::read(*m_source);
         return true;
     } catch (const InvalidNbc& problem) {
-        logFileProblem(m_file.getPath(), problem.what());
+        logFileProblem(m_path, problem.what());
         NBLog::getLogFile()->addMessage(displayName() + L" appears to be invalid.", true);
         return false;
     }
@@ -98,7 +110,7 @@ bool SphericalScanReader::decodeColors()
 
 void SphericalScanReader::loadSidecar()
 {
-    NBMemoryMapFile sidecar(Filesystem::replaceExtension(m_file.getPath(), L".diff"));
+    NBMemoryMapFile sidecar(Filesystem::replaceExtension(m_path, L".diff"));
     std::uint32_t count = 0;
     if (!sidecar.createFileHandleOnlyRead() || !sidecar.readFile(&count, sizeof count) ||
         count > (sidecar.getFileSize() - sizeof count) / sizeof(SidecarRecord))
@@ -110,7 +122,7 @@ void SphericalScanReader::loadSidecar()
 
 std::wstring SphericalScanReader::displayName() const
 {
-    return m_file.getPath().empty() ? L"NBC data" : Filesystem::filename(m_file.getPath());
+    return m_path.empty() ? L"NBC data" : Filesystem::filename(m_path);
 }
 
 NBVector4ub SphericalScanReader::pixelColor(std::uint64_t column, std::uint64_t row) const
@@ -126,9 +138,9 @@ NBVector4ub SphericalScanReader::pixelColor(std::uint64_t column, std::uint64_t 
 std::vector<std::uint8_t> SphericalScanReader::readJpeg() const
 {
     std::vector<std::uint8_t> jpeg(m_layout.jpegSize);
-    if (jpeg.empty() || m_file.readAt(m_layout.jpegPosition, jpeg.data(), jpeg.size()))
+    if (jpeg.empty() || readAt(m_layout.jpegPosition, std::as_writable_bytes(std::span(jpeg))))
         return jpeg;
-    logFileProblem(m_file.getPath(), "cannot read the colour image");
+    logFileProblem(m_path, "cannot read the colour image");
     return {};
 }
 
@@ -137,30 +149,31 @@ bool SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visi
     if (tileIndex >= m_layout.tiles.size())
         return true;
     const NbcTile& tile = m_layout.tiles[tileIndex];
-    std::vector<std::byte> compressed;
-    if (!readTile(m_file, tile, compressed)) {
-        logFileProblem(m_file.getPath(), "cannot read tile " + std::to_string(tileIndex));
+    std::vector<std::byte> compressed(std::accumulate(tile.planeSizes.begin(), tile.planeSizes.end(), std::size_t{0}));
+    if (!readAt(tile.position, compressed)) {
+        logFileProblem(m_path, "cannot read tile " + std::to_string(tileIndex));
         return false;
     }
 
-    const NbcHeader& header = m_layout.header;
-    const std::size_t side = header.tileSize;
-    TilePlanes planes(side * side);
+    TilePlanes planes(tile);
     if (!planes.decode(tile, compressed)) {
-        logFileProblem(m_file.getPath(), "tile " + std::to_string(tileIndex) + " is damaged and reads as zeros");
-        planes = TilePlanes(side * side);
+        logFileProblem(m_path, "tile " + std::to_string(tileIndex) + " is damaged and reads as zeros");
+        planes = TilePlanes(tile);
     }
 
+    const NbcHeader& header = m_layout.header;
+    const std::uint64_t side = header.tileSize;
     const std::uint64_t firstColumn = tileIndex / m_layout.tileRows * side;
     const std::uint64_t firstRow = tileIndex % m_layout.tileRows * side;
-    std::vector<double> elevations(side);
-    for (std::size_t i = 0; i < side; ++i)
+    std::vector<double> elevations(visitedSide(side, header.model.rows()));
+    for (std::size_t i = 0; i < elevations.size(); ++i)
         elevations[i] = header.model.elevation.gridAngle(firstRow + i);
 
-    std::size_t cell = 0;
-    for (std::uint64_t column = firstColumn; column < firstColumn + side; ++column) {
+    const std::uint64_t endColumn = firstColumn + visitedSide(side, header.model.columns());
+    for (std::uint64_t column = firstColumn; column < endColumn; ++column) {
         const double azimuth = header.model.azimuth.gridAngle(column);
-        for (std::uint64_t row = firstRow; row < firstRow + side; ++row, ++cell) {
+        for (std::uint64_t row = firstRow; row < firstRow + elevations.size(); ++row) {
+            const auto cell = std::min<std::uint64_t>((column - firstColumn) * side + (row - firstRow), tile.cellCount);
             const NBVector4ub color = pixelColor(column, row);
             visitor({.range = planes.ranges[cell] * header.rangeScale,
                      .azimuth = azimuth + planes.azimuthOffsets[cell] * header.angleScale,

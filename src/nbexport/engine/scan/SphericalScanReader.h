@@ -2,10 +2,12 @@
 
 #include <nbexport/codec/Jpeg.h>
 #include <nbexport/engine/scan/NbcLayout.h>
-#include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/files/NBIOSource.h>
 #include <nbexport/foundation/geometry/NBVector.h>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace Varnholt::Stratavox::Formats {
 
@@ -34,7 +36,7 @@ public:
     explicit SphericalScanReader(const std::wstring& path);
 
     bool isValid() const { return !m_layout.tiles.empty(); }
-    const std::wstring& getPath() const { return m_file.getPath(); }
+    const std::wstring& getPath() const { return m_path; }
     const NbcLayout& getLayout() const { return m_layout; }
 
     /// False when the image is missing or damaged. What was not decoded is black.
@@ -46,21 +48,25 @@ public:
     /// The image as it is stored. Empty when there is none or, with a log line, when it cannot be read.
     std::vector<std::uint8_t> readJpeg() const;
 
-    /// Visits the tile's whole square column by column, also where it overhangs the grid. Tiles are numbered column by
-    /// column too. One that cannot be decoded is logged, and its measurements read as zero. False, with a log line
-    /// and no visit, when the file itself can no longer be read.
+    /// Visits the tile's square column by column, also where it overhangs the grid; a side longer than both the grid's
+    /// and 256 cells is cut to the longer of these. Tiles are numbered column by column too. One that cannot be decoded
+    /// is logged, and its measurements read as zero. False, with a log line and no visit, when the file itself can no
+    /// longer be read.
     bool visitTile(std::uint64_t tileIndex, const Visitor& visitor) const;
 
     /// The records of the ".diff" file beside the scan; none when that is missing or cut short.
     const std::vector<SidecarRecord>& getSidecarRecords() const { return m_sidecarRecords; }
 
 private:
+    bool readAt(std::uint64_t position, std::span<std::byte> target) const;
     bool loadLayout();
     bool decodeColors();
     void loadSidecar();
     std::wstring displayName() const;
 
-    NBMemoryMapFile m_file;
+    std::wstring m_path;
+    std::unique_ptr<IO::NBIOSource> m_source;
+    mutable std::mutex m_sourceMutex; ///< Held for a read alone: tiles are inflated side by side.
     NbcLayout m_layout;
     RgbImage m_colors;
     bool m_hasValidColors = false;

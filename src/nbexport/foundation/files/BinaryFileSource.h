@@ -1,0 +1,34 @@
+#pragma once
+
+#include <nbexport/foundation/files/NBIOSource.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+
+#include <string>
+
+namespace Varnholt::Stratavox::IO {
+
+/// The bytes of a file. Its size is the one it had when it was opened.
+class BinaryFileSource : public NBIOSource
+{
+public:
+    /// Has failed from the start when the path leads to no regular file that can be read.
+    explicit BinaryFileSource(const std::wstring& path) : m_file(path), m_failed(!m_file.createFileHandleOnlyRead()) {}
+
+    std::streampos tell() const override { return static_cast<std::streamoff>(m_file.getFilePointer()); }
+    void seek(const std::streampos& position) override
+    {
+        m_failed = m_failed || !m_file.setFilePointer(static_cast<std::uint64_t>(position));
+    }
+    void read(char* target, std::streamsize count) override
+    {
+        m_failed = m_failed || !m_file.readFile(target, static_cast<std::size_t>(count));
+    }
+    bool fail() const override { return m_failed; }
+    std::streampos size() const override { return static_cast<std::streamoff>(m_file.getFileSize()); }
+
+private:
+    NBMemoryMapFile m_file;
+    bool m_failed;
+};
+
+} // namespace Varnholt::Stratavox::IO
