@@ -6,6 +6,7 @@
 #include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/foundation/geometry/NormalUtils.h>
+#include <nbexport/foundation/threads/ForkJoin.h>
 #include <nbexport/foundation/units/NBUnitService.h>
 
 #include <support/E57File.h>
@@ -202,6 +203,31 @@ TEST_F(PointExport, E57KeepsEveryPointAcrossBlocks)
     run({{L"a.e57", 0}});
     EXPECT_TRUE(e57Points(L"a.e57") == served());
     EXPECT_TRUE(log.contains("total points written to e57: 102500"));
+}
+
+TEST_F(PointExport, AHostMayChooseContainersAndAddPoints)
+{
+    struct OnePointAndTheFirstContainer : ExportProject
+    {
+        using ExportProject::ExportProject;
+        bool exportScan(VoxelTreeRunTime* scan) override
+        {
+            const std::array rgba{255, 128, 0, 17};
+            writePointToFile(scan, {1.5, 2, 3}, {0, 0, 1}, rgba.data());
+            exportSingleLeaf(scan->getVoxelContainerAt(0), scan);
+            return mayGoOn();
+        }
+    };
+    addScan(state, folder / L"a.nbs", pointsAt({{0, 0, 0}, {1, 0, 0}, {900, 0, 0}}),
+            {.pose = {.translation = {10, 0, 0}, .rotation = {}}, .deleted = [](auto p) { return p.x == 0; }});
+    OnePointAndTheFirstContainer pts(&state, kAllColumns, folder / L"a.pts");
+    OnePointAndTheFirstContainer e57(&state, 0, folder / L"a.e57");
+    forkJoin([&] { pts.start(); }, [&] { e57.start(); });
+
+    EXPECT_THAT(folder.read(L"a.pts"), testing::StartsWith("2                 \n1.5 2 3 17 255 128 0 0 0 1\r\n11 0 0 "));
+    EXPECT_THAT(e57Points(L"a.e57"), testing::ElementsAre(IsNear({11.5, 2, 3}), IsNear({11, 0, 0})));
+    EXPECT_EQ(E57File(folder / L"a.e57").records("data3D/*/points").at("intensity").front(), 17);
+    EXPECT_EQ(e57.getTotalExportedPoints(), 2);
 }
 
 TEST_F(PointExport, AFileThatCannotBeWrittenFailsAndLeavesNothing)

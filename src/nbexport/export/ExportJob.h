@@ -21,7 +21,7 @@ public:
     ExportJob& operator=(const ExportJob&) = delete;
 
     void start() override { run(); }
-    void stop() final { cancel(); }
+    void stop() override { cancel(); }
     NBCode getReturnCode() const override;
     NBExportProcessError getErrorDetails() const override;
 

@@ -38,7 +38,7 @@ struct ExportProject::Leaf
 };
 
 ExportProject::ExportProject(NBEngineState* state, int exportFlags, const std::wstring& path)
-    : m_state(state), m_exportFlags(exportFlags), m_path(path), m_format(getFormatForFile(path))
+    : m_state(state), m_exportFlags(exportFlags), m_path(path), m_format(getFormatForFile(path)), m_singleLeaf(std::make_unique<Leaf>())
 {
     setProgressString(L"Exporting project...");
 }
@@ -179,7 +179,27 @@ bool ExportProject::exportScan(VoxelTreeRunTime* scan)
     return prepareAhead<Leaf>(
         containers.size(), kLeavesPerBatch,
         [&](std::size_t index, Leaf& leaf) { prepareLeaf(*containers[index], frame, leaf); },
-        [&](const Leaf& leaf) { return !isCancelled() && exportSingleLeaf(leaf, *scan, frame); });
+        [&](const Leaf& leaf) { return !isCancelled() && writeLeaf(leaf, *scan); });
+}
+
+void ExportProject::exportSingleLeaf(VoxelContainer* container, VoxelTreeRunTime* scan)
+{
+    prepareLeaf(*container, frameFor(*scan), *m_singleLeaf);
+    writeLeaf(*m_singleLeaf, *scan);
+}
+
+void ExportProject::writePointToFile(VoxelTreeRunTime* scan, const NBVector3d& position, const NBVector3d& normal,
+                                     const int* rgba)
+{
+    const auto channel = [rgba](int index) { return static_cast<unsigned char>(rgba[index]); };
+    const NBVector4ub bytes(channel(0), channel(1), channel(2), channel(3));
+    PtsLines& line = m_singleLeaf->lines;
+    if (m_ptsWriter) {
+        line.reset(ptsLayoutFor(*scan));
+        line.add(position, bytes, normal);
+    }
+    if (m_ptsWriter ? m_ptsWriter->write(line) : ensurePointSet(*scan) && m_e57Writer->writePoint(position, bytes, normal))
+        reportPoints(1);
 }
 
 OutputFrame ExportProject::frameFor(const VoxelTreeRunTime& scan) const
@@ -189,21 +209,27 @@ OutputFrame ExportProject::frameFor(const VoxelTreeRunTime& scan) const
     return OutputFrame::forE57(scan, hasFlag(ExportFlags::kMergeScans));
 }
 
-/// Runs on the worker pool.
+PtsLayout ExportProject::ptsLayoutFor(const VoxelTreeRunTime& scan) const
+{
+    return {.intensity = hasFlag(ExportFlags::kIntensity) && scan.hasIntensity(),
+            .color = hasFlag(ExportFlags::kColor) && scan.hasRGB(),
+            .normals = hasFlag(ExportFlags::kNormals) && scan.hasNormals(),
+            .unitScale = m_unitScale};
+}
+
+/// Several of these run at once, on the worker pool.
 void ExportProject::prepareLeaf(const VoxelContainer& container, const OutputFrame& frame, Leaf& leaf) const
 {
     leaf.isLoaded = leaf.points.load(container, VisibilityFilter(*m_state), frame.neededPositions());
     if (!leaf.isLoaded)
         return;
 
-    const VoxelTreeRunTime& scan = container.getScan();
-    const PtsLayout layout{.intensity = hasFlag(ExportFlags::kIntensity) && scan.hasIntensity(),
-                           .color = hasFlag(ExportFlags::kColor) && scan.hasRGB(),
-                           .normals = hasFlag(ExportFlags::kNormals) && scan.hasNormals(),
-                           .unitScale = m_unitScale};
+    const PtsLayout layout = ptsLayoutFor(container.getScan());
     frame.placePositions(container, leaf.points);
     if (m_e57Writer ? m_e57Writer->hasNormals() : layout.normals)
         frame.placeNormals(leaf.points, leaf.normals);
+    else
+        leaf.normals.clear();
     if (!m_ptsWriter)
         return;
 
@@ -212,39 +238,49 @@ void ExportProject::prepareLeaf(const VoxelContainer& container, const OutputFra
         leaf.lines.add(leaf.points.visible.positions[i], leaf.points.record(i).getRGBA(), leaf.normal(i));
 }
 
-bool ExportProject::exportSingleLeaf(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame)
+bool ExportProject::writeLeaf(const Leaf& leaf, const VoxelTreeRunTime& scan)
 {
     if (!leaf.isLoaded) {
         setResult(NBCode::Failure);
         return false;
     }
-    if (!(m_ptsWriter ? m_ptsWriter->write(leaf.lines) : writePointsToE57(leaf, scan, frame)))
+    if (!(m_ptsWriter ? m_ptsWriter->write(leaf.lines) : writePointsToE57(leaf, scan)))
         return false;
-
-    if (countPoints(leaf.points.size(), kPointsPerStatus)) {
-        const float share = static_cast<float>(m_containersExported) / static_cast<float>(m_containersToExport);
-        setProgress(static_cast<int>(share * kLastRunningProgress));
-    }
+    reportPoints(leaf.points.size());
     ++m_containersExported;
     return true;
 }
 
-bool ExportProject::writePointsToE57(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame)
+bool ExportProject::writePointsToE57(const Leaf& leaf, const VoxelTreeRunTime& scan)
 {
-    if (!m_e57Writer)
-        return false;
-
     // Not before its first point, so that a scan with none leaves no empty point set.
-    if (leaf.points.size() > 0 && !m_e57Writer->isScanOpen()) {
-        const std::wstring name = hasFlag(ExportFlags::kMergeScans) ? Filesystem::basename(m_path) : scan.getFileName();
-        m_e57Writer->initUnstructuredScan(name, ProviderUtils::getProviderName(scan.getPointCloudProvider()),
-                                          frame.getPose());
-    }
+    if (leaf.points.size() > 0 && !ensurePointSet(scan))
+        return false;
     for (std::size_t i = 0; i < leaf.points.size(); ++i) {
         if (!m_e57Writer->writePoint(leaf.points.visible.positions[i], leaf.points.record(i).getRGBA(), leaf.normal(i)))
             return false;
     }
     return true;
+}
+
+/// False when there is no E57 file, or it has failed.
+bool ExportProject::ensurePointSet(const VoxelTreeRunTime& scan)
+{
+    if (!m_e57Writer)
+        return false;
+    if (m_e57Writer->isScanOpen())
+        return true;
+    const std::wstring name = hasFlag(ExportFlags::kMergeScans) ? Filesystem::basename(m_path) : scan.getFileName();
+    return m_e57Writer->initUnstructuredScan(name, ProviderUtils::getProviderName(scan.getPointCloudProvider()),
+                                             frameFor(scan).getPose());
+}
+
+void ExportProject::reportPoints(std::size_t count)
+{
+    if (!countPoints(count, kPointsPerStatus) || m_containersToExport == 0)
+        return;
+    const float share = static_cast<float>(m_containersExported) / static_cast<float>(m_containersToExport);
+    setProgress(static_cast<int>(share * kLastRunningProgress));
 }
 
 bool ExportProject::countPoints(std::size_t count, std::int64_t shownStep)

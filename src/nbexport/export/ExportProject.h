@@ -3,6 +3,7 @@
 #include <nbexport/export/ExportFileFormat.h>
 #include <nbexport/export/ExportFlags.h>
 #include <nbexport/export/ExportJob.h>
+#include <nbexport/foundation/geometry/NBVector.h>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ namespace Export {
 class E57Exporter;
 class OutputFrame;
 class PtsWriter;
+struct PtsLayout;
 
 /// Writes the visible points of a project to one PTS or E57 file (see docs/output-formats.md).
 ///
@@ -54,6 +56,14 @@ public:
 protected:
     void startLongRunningProcess() override { setCurrentRunningProcess(this); }
 
+    /// For an `exportScan` that chooses containers itself: writes the visible points of one container of `scan`.
+    /// `mayGoOn` tells whether that worked. The base class's `exportScan` is faster, as it reads ahead on other threads.
+    void exportSingleLeaf(VoxelContainer* container, VoxelTreeRunTime* scan);
+    /// For an `exportScan` that chooses points itself: writes one as a point of `scan`, visible or not. Position and
+    /// normal are in the `frameFor` that scan. `rgba` points to red, green, blue and intensity, each from 0 to 255.
+    /// `mayGoOn` tells whether that worked.
+    void writePointToFile(VoxelTreeRunTime* scan, const NBVector3d& position, const NBVector3d& normal, const int* rgba);
+
     /// Registers the job, waits out the opening pause and sets the title.
     void beginRun(std::wstring dialogTitle);
     /// Calls `writeScans`, which opens a writer and fills it. Then keeps the file or discards it, and ends the run.
@@ -84,9 +94,12 @@ private:
 
     bool hasFlag(int flag) const { return (m_exportFlags & flag) != 0; }
     std::vector<const VoxelContainer*> containersInLimitBox(const VoxelTreeRunTime& scan) const;
+    PtsLayout ptsLayoutFor(const VoxelTreeRunTime& scan) const;
     void prepareLeaf(const VoxelContainer& container, const OutputFrame& frame, Leaf& leaf) const;
-    bool exportSingleLeaf(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame);
-    bool writePointsToE57(const Leaf& leaf, const VoxelTreeRunTime& scan, const OutputFrame& frame);
+    bool writeLeaf(const Leaf& leaf, const VoxelTreeRunTime& scan);
+    bool writePointsToE57(const Leaf& leaf, const VoxelTreeRunTime& scan);
+    bool ensurePointSet(const VoxelTreeRunTime& scan);
+    void reportPoints(std::size_t count);
 
     NBEngineState* m_state;
     int m_exportFlags;
@@ -98,6 +111,7 @@ private:
     int m_containersToExport = 0;
     int m_containersExported = 0;
 
+    std::unique_ptr<Leaf> m_singleLeaf; ///< Keeps its storage from one single container or point to the next.
     std::unique_ptr<StagedFile> m_output;
     std::unique_ptr<PtsWriter> m_ptsWriter;
     std::unique_ptr<E57Exporter> m_e57Writer;

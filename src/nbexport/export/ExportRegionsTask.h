@@ -23,7 +23,7 @@ namespace Export {
 /// `ExportProject`. A region that does not exist, is hidden or has no visible point is skipped. The first job that
 /// does not succeed ends the run with its result; the files written before it stay. When `start` returns, the regions
 /// are visible exactly as they were.
-class ExportRegionsTask final : public ExportJob
+class ExportRegionsTask : public ExportJob
 {
 public:
     /// The ids are layer indices. `project`, as a rule an `NBProjectData`, is this job's alone while it runs.
@@ -42,8 +42,10 @@ public:
     /// The result is `Cancelled` at once. A cancel before `start` does not stop the run.
     void cancel() override;
 
-private:
+protected:
     void startLongRunningProcess() override;
+
+private:
     void exportRegions();
     void exportRegion(int regionId);
     bool hasVisiblePoint();

@@ -36,8 +36,10 @@ public:
     /// The run. Returns null.
     void* Entry();
 
-private:
+protected:
     OutputFrame frameFor(const VoxelTreeRunTime& scan) const override;
+
+private:
     void exportAllShots();
     void exportShot(const NBShot& shot, bool structured);
     bool exportStructuredShot(const NBLaserShot& shot, VoxelTreeRunTime& scan);

@@ -11,7 +11,7 @@ namespace Varnholt::Stratavox::Export {
 /// the loaded file would. The extension must be in lower case.
 ///
 /// After a failed load it serves what did load, which may be nothing: ask `getLoadCode` before trusting the points.
-class NBNbsDataSource final : public INBUserDataSource
+class NBNbsDataSource : public INBUserDataSource
 {
 public:
     /// Loads the file. With `geoGlobal`, positions and normals are geo-global; without it, those of each point's scan.

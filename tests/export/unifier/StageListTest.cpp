@@ -15,10 +15,10 @@ class HalfDoneStage final : public SubTask
 public:
     explicit HalfDoneStage(std::function<NBCode()> body) : m_body(std::move(body)) {}
 
-    NBCode run() override { return m_body(); }
+    NBCode run() override { refreshProgress(); return m_body(); }
 
 private:
-    float getReportedProgress() const override { return 0.5F; }
+    float getProgress() const override { return 0.5F; }
     std::wstring getStatusText() const override { return L"half"; }
 
     std::function<NBCode()> m_body;

@@ -10,7 +10,7 @@ constexpr double kRefreshSeconds = 0.2;
 
 void SubTask::getStatus(float* progress, std::wstring* text) const
 {
-    *progress = getReportedProgress();
+    *progress = m_progress;
     if (text != nullptr)
         *text = getStatusText();
 }

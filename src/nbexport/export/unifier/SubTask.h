@@ -19,14 +19,14 @@ public:
     virtual ~SubTask() = default;
 
     /// Also holds when it comes before `run`.
-    void cancel() { m_cancel.request_stop(); }
+    virtual void cancel() { m_cancel.request_stop(); }
 
     /// Throws `RecordFileError` when a temporary file fails it, and passes on what its source or the allocator throws.
     /// Either way its threads have ended.
     virtual NBCode run() = 0;
 
-    /// The progress from 0 to 1 and, unless `text` is null, a line for a progress dialog.
-    void getStatus(float* progress, std::wstring* text) const;
+    /// The stored progress from 0 to 1 and, unless `text` is null, a line for a progress dialog.
+    virtual void getStatus(float* progress, std::wstring* text) const;
 
 protected:
     bool isCancelled() const { return m_cancel.stop_requested(); }
@@ -39,8 +39,6 @@ protected:
 private:
     /// Computed on the stage's own thread.
     virtual float getProgress() const { return 0.0F; }
-    /// What the pollers see: the stored progress, unless the stage has a better figure that any thread may read.
-    virtual float getReportedProgress() const { return m_progress; }
     virtual std::wstring getStatusText() const = 0;
 
     std::stop_source m_cancel;

@@ -19,7 +19,7 @@ namespace Varnholt::Stratavox::Export {
 /// It ends with `Success`, `Cancelled`, `NoPoints`, `ScanWriteFailed` (the scan or a temporary file), or `Failure`
 /// (the source, the memory, a folder, the project, or an output that would replace a file of the open project; the
 /// error record names the last three).
-class UnifierTask final : public NBExportProcess
+class UnifierTask : public NBExportProcess
 {
 public:
     /// `source` is read twice, and must outlive the job.
@@ -50,10 +50,11 @@ public:
     /// Seconds since `start`.
     double runTime() const;
 
+protected:
+    void startLongRunningProcess() override;
+
 private:
     class Impl;
-
-    void startLongRunningProcess() override;
 
     std::unique_ptr<Impl> m_impl;
 };

@@ -19,8 +19,14 @@ public:
         return isCancelled() ? NBCode::Cancelled : NBCode::ScanWriteFailed;
     }
 
+    /// The progress is the exporter's, which any thread may read.
+    void getStatus(float* progress, std::wstring* text) const override
+    {
+        SubTask::getStatus(progress, text);
+        *progress = static_cast<float>(m_exporter.getProgress() * 0.01);
+    }
+
 private:
-    float getReportedProgress() const override { return static_cast<float>(m_exporter.getProgress() * 0.01); }
     std::wstring getStatusText() const override { return L"Exporting NBS file"; }
 
     NBSExporter<Point>& m_exporter;
