@@ -171,6 +171,14 @@ TEST_F(PointExport, AllFormatsLeaveOutWhatLimitBoxClipsDeletionsAndRegionsHide)
     expectEveryFormatToHold(expected);
 }
 
+TEST_F(PointExport, AllFormatsKeepAFloorThatRoundingPutsJustBelowTheLimitBox)
+{
+    addScan(state, folder / L"a.nbs", gridPoints(3, 3, 1), {.pose = {.translation = {0, 0, 0.3}, .rotation = {}}});
+    state.getActiveLimitBox()->setBox(NBOrientedBoundingBox(NBBox({-1, -1, 0.1 + 0.2}, {5, 5, 5})));
+    ASSERT_EQ(served().size(), 9U);
+    expectEveryFormatToHold(served());
+}
+
 TEST_F(PointExport, ScansWithoutAVisiblePointGiveValidEmptyFiles)
 {
     addScan(state, folder / L"a.nbs", gridPoints(2, 2, 2), {.deleted = [](auto) { return true; }});

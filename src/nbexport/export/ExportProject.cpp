@@ -163,7 +163,7 @@ std::vector<const VoxelContainer*> ExportProject::containersInLimitBox(const Vox
     std::vector<const VoxelContainer*> containers;
     for (std::size_t i = 0; i < scan.getAmountOfVoxelContainers(); ++i) {
         const VoxelContainer* container = scan.getVoxelContainerAt(i);
-        if (limitBox.getFirstTime() || container->getGlobalBounds().intersect(limitBox.getBoundingBox()))
+        if (limitBox.mayOverlap(*container))
             containers.push_back(container);
     }
     return containers;

@@ -1,6 +1,7 @@
 #include <nbexport/engine/scene/alLimitBox.h>
 
 #include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/VoxelContainer.h>
 #include <nbexport/engine/selection/SelectionShapes.h>
 
 #include <algorithm>
@@ -114,6 +115,12 @@ NBOrientedBoundingBox alLimitBox::getOrientedBounds() const
 bool alLimitBox::pointInBox(const NBVector3d& point, bool isWorldPosition) const
 {
     return m_volume.contains(isWorldPosition ? getTransform() * point : point, {});
+}
+
+bool alLimitBox::mayOverlap(const VoxelContainer& container) const
+{
+    // At a corner of a turned box, the tolerances of three faces add up to less than two.
+    return m_firstTime || container.getGlobalBounds().intersect(getBoundingBox().getExpanded(2 * kFaceTolerance));
 }
 
 void alLimitBox::updateBoundingBox()

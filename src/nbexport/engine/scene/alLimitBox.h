@@ -8,6 +8,7 @@
 namespace Varnholt::Stratavox {
 
 class PointCloudProject;
+class VoxelContainer;
 
 /// An oriented box outside which nothing is shown or exported while it is the active one. It includes its faces.
 ///
@@ -35,6 +36,8 @@ public:
     const SelectionVolume& getVolume() const { return m_volume; }
     /// The point is in the global frame, unless `isWorldPosition`.
     bool pointInBox(const NBVector3d& point, bool isWorldPosition) const;
+    /// False only when none of the container's points is in the box.
+    bool mayOverlap(const VoxelContainer& container) const;
 
     void updateBoundingBox() final;
 
