@@ -275,6 +275,23 @@ TEST_F(PointExport, AScanThatCannotBeReadFailsJobsAndSource)
     EXPECT_EQ(source.getStatus(), INBUserDataSource::Status::Failed);
 }
 
+TEST_F(PointExport, AnExceptionFailsTheJobAndStaysInsideIt)
+{
+    struct Throwing : ExportProject
+    {
+        using ExportProject::ExportProject;
+        bool exportScan(VoxelTreeRunTime* /*scan*/) override { throw std::runtime_error("no licence"); }
+    };
+    addScan(state, folder / L"a.nbs", gridPoints(2, 2, 2));
+    const LogCapture log;
+    Throwing job(&state, 0, folder / L"a.pts");
+    job.start();
+
+    EXPECT_EQ(job.getReturnCode(), NBCode::Failure);
+    EXPECT_TRUE(log.contains("export failed: no licence"));
+    EXPECT_THAT(folder.entries(), testing::ElementsAre(L"a.nbs"));
+}
+
 TEST_F(PointExport, AnotherThreadPollsAndCancelsARunningJob)
 {
     struct HeldAfterFirstScan : ExportProject

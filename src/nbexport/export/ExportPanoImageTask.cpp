@@ -6,6 +6,7 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/SphericalDataContainer.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/export/ExceptionLog.h>
 #include <nbexport/foundation/NBAnalytics.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
@@ -90,8 +91,8 @@ void ExportPanoImageTask::startLongRunningProcess()
             break;
         try {
             exportImage(id);
-        } catch (const std::bad_alloc&) {
-            NBLog::getLogFile()->addMessage("export out of memory", false);
+        } catch (...) {
+            logCaughtException();
             setResult(NBCode::Failure);
         }
         ++attempted;

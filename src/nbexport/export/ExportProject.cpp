@@ -5,6 +5,7 @@
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/engine/scene/alLimitBox.h>
 #include <nbexport/export/E57Exporter.h>
+#include <nbexport/export/ExceptionLog.h>
 #include <nbexport/export/InputGuard.h>
 #include <nbexport/export/OutputFrame.h>
 #include <nbexport/export/PtsWriter.h>
@@ -70,8 +71,8 @@ void ExportProject::completeRun(const std::function<void()>& writeScans)
         else
             setResult(NBCode::Failure, {NBExportProcessError::Type::FileNotWritten, m_path});
         closeOutput();
-    } catch (const std::bad_alloc&) {
-        NBLog::getLogFile()->addMessage("export out of memory", false);
+    } catch (...) {
+        logCaughtException();
         setResult(isCancelled() ? NBCode::Cancelled : NBCode::Failure);
     }
     m_ptsWriter.reset();

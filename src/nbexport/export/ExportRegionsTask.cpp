@@ -2,10 +2,10 @@
 
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/engine/selection/alPointSelectionManager.h>
+#include <nbexport/export/ExceptionLog.h>
 #include <nbexport/export/ExportProject.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/UnifierTask.h>
-#include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/text/Strings.h>
@@ -75,8 +75,8 @@ void ExportRegionsTask::startLongRunningProcess()
     clearCancelled();
     try {
         exportRegions();
-    } catch (const std::exception& failure) {
-        NBLog::getLogFile()->addMessage(std::string("export failed: ") + failure.what(), false);
+    } catch (...) {
+        logCaughtException();
         setResult(NBCode::Failure);
     }
     if (getReturnCode() != NBCode::Success)

@@ -1,6 +1,7 @@
 #include <nbexport/export/unifier/UnifierTask.h>
 
 #include <nbexport/engine/assembly/ProjectAssembly.h>
+#include <nbexport/export/ExceptionLog.h>
 #include <nbexport/export/InputGuard.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/BuildOctreeTask.h>
@@ -16,7 +17,6 @@
 #include <nbexport/project/container/ProjectPaths.h>
 
 #include <array>
-#include <new>
 #include <set>
 
 namespace Varnholt::Stratavox::Export {
@@ -38,12 +38,6 @@ void describePoints(const NBScanMetaData& metaData, NBSExporter<Point>& exporter
     exporter.setHasClassification(metaData.has(Attribute::Classification));
     exporter.setHasTimestamps(metaData.has(Attribute::Timestamps));
     exporter.setCoordinateSystem(metaData.coordinateSystem);
-}
-
-NBCode logged(std::string_view problem, NBCode code)
-{
-    NBLog::getLogFile()->addMessage(problem, false);
-    return code;
 }
 
 } // namespace
@@ -130,13 +124,10 @@ private:
         try {
             result = exportPoints();
         } catch (const RecordFileError& failure) {
-            result = logged(failure.what(), NBCode::ScanWriteFailed);
-        } catch (const std::bad_alloc&) {
-            result = logged("export out of memory", NBCode::Failure);
-        } catch (const std::exception& failure) {
-            result = logged(std::string("export failed: ") + failure.what(), NBCode::Failure);
+            NBLog::getLogFile()->addMessage(failure.what(), false);
+            result = NBCode::ScanWriteFailed;
         } catch (...) {
-            result = logged("export failed", NBCode::Failure);
+            logCaughtException();
         }
         if (result != NBCode::Success)
             stages.cancel();
