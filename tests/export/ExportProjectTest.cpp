@@ -232,7 +232,8 @@ TEST_F(PointExport, AHostMayChooseContainersAndAddPoints)
     OnePointAndTheFirstContainer e57(&state, 0, folder / L"a.e57");
     forkJoin([&] { pts.start(); }, [&] { e57.start(); });
 
-    EXPECT_THAT(folder.read(L"a.pts"), testing::StartsWith("2                 \n1.5 2 3 17 255 128 0 0 0 1\r\n11 0 0 "));
+    EXPECT_THAT(folder.read(L"a.pts"),
+                testing::StartsWith("2                 \n1.5 2 3 17 255 128 0 0 0 1\r\n11 0 0 "));
     EXPECT_THAT(e57Points(L"a.e57"), testing::ElementsAre(IsNear({11.5, 2, 3}), IsNear({11, 0, 0})));
     EXPECT_EQ(E57File(folder / L"a.e57").records("data3D/*/points").at("intensity").front(), 17);
     EXPECT_EQ(e57.getTotalExportedPoints(), 2);

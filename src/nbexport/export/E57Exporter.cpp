@@ -84,7 +84,7 @@ bool E57Exporter::initStructuredScan(const std::wstring& name, const std::wstrin
 
 bool E57Exporter::writePoint(const NBVector3d& position, const NBVector4ub& rgba, const NBVector3d& normal)
 {
-    if (!m_scanOpen)
+    if (!m_scanOpen || !m_header.fields.cartesian)
         return false;
 
     const std::size_t slot = m_pointsInBlock++;

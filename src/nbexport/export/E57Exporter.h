@@ -38,6 +38,7 @@ public:
     bool isScanOpen() const { return m_scanOpen; }
 
     /// Adds a point to the open scan, in the scan's frame. The fourth byte of `rgba` is the intensity.
+    /// False for a spherical grid.
     bool writePoint(const NBVector3d& position, const NBVector4ub& rgba, const NBVector3d& normal);
 
     /// Adds a whole column to the open spherical grid. Its first cell gets the highest row index.

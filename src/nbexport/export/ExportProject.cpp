@@ -39,7 +39,11 @@ struct ExportProject::Leaf
 };
 
 ExportProject::ExportProject(NBEngineState* state, int exportFlags, const std::wstring& path)
-    : m_state(state), m_exportFlags(exportFlags), m_path(path), m_format(getFormatForFile(path)), m_singleLeaf(std::make_unique<Leaf>())
+    : m_state(state),
+      m_exportFlags(exportFlags),
+      m_path(path),
+      m_format(getFormatForFile(path)),
+      m_singleLeaf(std::make_unique<Leaf>())
 {
     setProgressString(L"Exporting project...");
 }
@@ -199,7 +203,8 @@ void ExportProject::writePointToFile(VoxelTreeRunTime* scan, const NBVector3d& p
         line.reset(ptsLayoutFor(*scan));
         line.add(position, bytes, normal);
     }
-    if (m_ptsWriter ? m_ptsWriter->write(line) : ensurePointSet(*scan) && m_e57Writer->writePoint(position, bytes, normal))
+    if (m_ptsWriter ? m_ptsWriter->write(line)
+                    : ensurePointSet(*scan) && m_e57Writer->writePoint(position, bytes, normal))
         reportPoints(1);
 }
 

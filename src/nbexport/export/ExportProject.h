@@ -57,12 +57,14 @@ protected:
     void startLongRunningProcess() override { setCurrentRunningProcess(this); }
 
     /// For an `exportScan` that chooses containers itself: writes the visible points of one container of `scan`.
-    /// `mayGoOn` tells whether that worked. The base class's `exportScan` is faster, as it reads ahead on other threads.
+    /// `mayGoOn` tells whether that worked. The base class's `exportScan` is faster, as it reads ahead on other
+    /// threads.
     void exportSingleLeaf(VoxelContainer* container, VoxelTreeRunTime* scan);
     /// For an `exportScan` that chooses points itself: writes one as a point of `scan`, visible or not. Position and
     /// normal are in the `frameFor` that scan. `rgba` points to red, green, blue and intensity, each from 0 to 255.
     /// `mayGoOn` tells whether that worked.
-    void writePointToFile(VoxelTreeRunTime* scan, const NBVector3d& position, const NBVector3d& normal, const int* rgba);
+    void writePointToFile(VoxelTreeRunTime* scan, const NBVector3d& position, const NBVector3d& normal,
+                          const int* rgba);
 
     /// Registers the job, waits out the opening pause and sets the title.
     void beginRun(std::wstring dialogTitle);

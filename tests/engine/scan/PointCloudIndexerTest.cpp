@@ -101,6 +101,9 @@ TEST_F(Indexer, AScanThatCannotBeWrittenFails)
         const FullDisk disk(OctreeFileHeader::kSize + 1000);
         expectFailureNaming(target);
     }
+    input.description.pose.rotation.z = NAN;
+    expectFailureNaming(target);
+    input.description.pose = {};
     input.description.metaData.coordinateSystem.assign(OctreeFileHeader::kSize, L'x');
     expectFailureNaming(target);
 }

@@ -2,6 +2,7 @@
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativePath.h>
 
 #include <support/LogCapture.h>
 #include <support/TempFolder.h>
@@ -9,6 +10,7 @@
 #include <support/Vectors.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace Varnholt::Stratavox::Testing {
 namespace {
@@ -136,6 +138,41 @@ TEST_F(ScanFile, ImpossibleValuesAreRefusedAlsoUnderValidChecksums)
         writeFile(path, bytes);
         EXPECT_EQ(load(), forge == honest ? NBCode::Success : NBCode::InvalidScanFile) << &forge - forgeries;
     }
+}
+
+TEST_F(ScanFile, CountsAndOffsetsGoBeyond32Bits)
+{
+    // All rows of the table share one full container, which lies behind a hole that takes no room on the disk.
+    constexpr std::uint64_t kOffset = 5'000'000'000;
+    constexpr std::uint64_t kPoints = ContainerEntry::kMaxPoints;
+    ContainerPoints points;
+    points.records.assign(kPoints, VoxelLeafNode({1, 2, 3}, {}, 0, 0));
+    const std::vector<ContainerEntry> table(70'000, {.grid = {},
+                                                     .highestSteps = {1, 2, 3},
+                                                     .checksum = points.checksum(),
+                                                     .pointCount = kPoints,
+                                                     .pointsOffset = kOffset});
+    const OctreeFileHeader header{.description = {},
+                                  .bounds = table[0].getBounds(),
+                                  .pointCount = kPoints * table.size(),
+                                  .containerCount = table.size(),
+                                  .tableOffset = kOffset + kPoints * sizeof(VoxelLeafNode),
+                                  .tableChecksum = crc32c(table.data(), table.size() * sizeof(ContainerEntry))};
+
+    std::ofstream file(Filesystem::toNative(path), std::ios::binary);
+    const auto write = [&](const auto& values) {
+        file.write(reinterpret_cast<const char*>(values.data()), std::ssize(std::as_bytes(std::span(values))));
+    };
+    write(header.encode().value());
+    file.seekp(kOffset);
+    write(points.records);
+    write(table);
+    file.close();
+
+    ASSERT_EQ(load(), NBCode::Success);
+    EXPECT_EQ(scan.getTotalAmountOfPoints(), 4'587'520'000U);
+    EXPECT_EQ(scan.getEstimatedNumberOfVisiblePoints(), 4'587'520'000U);
+    EXPECT_TRUE(scan.getVoxelContainerAt(table.size() - 1)->readPoints(points));
 }
 
 TEST_F(ScanFile, AFileThatChangesAfterLoadingFailsTheRead)

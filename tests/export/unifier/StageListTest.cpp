@@ -15,7 +15,11 @@ class HalfDoneStage final : public SubTask
 public:
     explicit HalfDoneStage(std::function<NBCode()> body) : m_body(std::move(body)) {}
 
-    NBCode run() override { refreshProgress(); return m_body(); }
+    NBCode run() override
+    {
+        refreshProgress();
+        return m_body();
+    }
 
 private:
     float getProgress() const override { return 0.5F; }
