@@ -77,11 +77,13 @@ TEST_F(MeasurementTest, BoxesAndArrowheadsHaveTheirPlaces)
     const ScreenPass pass(renderer);
     EXPECT_EQ(drawValueLabel(renderer, {200, 100}, L"12345", false, {}), NBBox2D({168, 74}, {232, 100}));
     EXPECT_EQ(drawTextBox(renderer, {10, 50}, L"a\nbcd", {}, {}), NBBox2D({10, 36}, {58, 76}));
-    EXPECT_EQ(drawTitleBox(renderer, {10, 50}, L"a\nbcd", {}, {}), NBBox2D({10, 50}, {86, 110}));
+    EXPECT_EQ(drawTitle(renderer, {10, 50}, L"a\nbcd", {}, {}), NBBox2D({10, 50}, {86, 110}));
     std::vector<NBVector2f> positions;
     for (const auto& text : renderer.shapes(Kind::Text))
         positions.push_back(text.points[0]);
     EXPECT_EQ(positions, (std::vector<NBVector2f>{{180, 94}, {22, 56}, {22, 70}, {50, 72}, {50, 102}}));
+    const NBBox2D view({0, 0}, {100, 100});
+    EXPECT_EQ(drawTextBox(renderer, {90, 0}, L"a\nbcd", {}, {}, view), NBBox2D({52, 0}, {100, 40}));
 
     renderer.clear();
     renderer.hasTextures = false;
@@ -156,12 +158,20 @@ TEST_F(MeasurementTest, ASnappedDistanceShowsItsAxisWhileItIsPointedAt)
         NBVector4f color;
         std::vector<std::wstring> texts;
     } cases[] = {
-        {false, SnapMode::Axis, L"HoveredDistanceMeasurementOrthoY", AnnotationColor::kAxes[1], {L"2.00 m", L"3.00 m"}},
-        {false, SnapMode::Plane, L"HoveredDistanceMeasurement", AnnotationColor::kLine, {L"3.00 m", L"2.00 m"}},
+        {false,
+         SnapMode::Axis,
+         L"HoveredDistanceMeasurementOrthoY",
+         annotationColor(ColorRole::YAxis),
+         {L"2.00 m", L"3.00 m"}},
+        {false,
+         SnapMode::Plane,
+         L"HoveredDistanceMeasurement",
+         annotationColor(ColorRole::Line),
+         {L"3.00 m", L"2.00 m"}},
         {true,
          SnapMode::Axis,
          L"HoveredDistanceMeasurementOrthoSurface",
-         AnnotationColor::kFixedFrame,
+         annotationColor(ColorRole::FixedFrame),
          {L"2.00 m", L"3.00 m"}},
     };
     distance.snapAxis = SnapAxis::Y;
@@ -310,6 +320,27 @@ TEST_F(MeasurementTest, ANoteIsHitAtItsAnchorAndAPickOnlyInItsBox)
     note.transformBy(NBTransform::fromTranslation({6, 0, 0}));
     EXPECT_FALSE(draw(note));
     EXPECT_EQ(hit(note, 550, 460), std::nullopt) << "its box is a stale one";
+}
+
+TEST_F(MeasurementTest, WhatAHostOverridesIsWhatIsDrawnAndSaved)
+{
+    struct HostNote : NBNote
+    {
+        using NBNote::NBNote;
+        Annotation::AnnotationInfo& getInfo() override { return shared; }
+        const Annotation::AnnotationInfo& getInfo() const override { return shared; }
+        bool isHighlighted() const override { return true; }
+
+        Annotation::AnnotationInfo shared;
+    } note(&engine);
+    note.shared.title = L"Valve";
+
+    ASSERT_TRUE(draw(note));
+    EXPECT_THAT(renderer.texts(), ElementsAre(L"Valve"));
+    EXPECT_THAT(renderer.texts(Kind::Icon), ElementsAre(L"HoveredNote"));
+    CnbpMeasurements saved;
+    note.onSave(&saved);
+    EXPECT_EQ(saved.getAlNoteAt(0)->getGUID()->getValue(), NBUUID::CreateLegacyWString(note.shared.id));
 }
 
 TEST_F(MeasurementTest, APanoramaProjectsDirections)

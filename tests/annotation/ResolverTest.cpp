@@ -94,13 +94,13 @@ TEST(ResolverTest, IterationsThatNeverSettleEnd)
 
 TEST(ResolverTest, FindsTheCornerOfTwoSurfacesUnlessTheyAreParallel)
 {
-    const AdvancedResolution corner = AdvancedMeasurementResolver::resolve({{0, 5, 1}, kX}, {{5, 0, 3}, kY});
+    const AdvancedResolution corner = AdvancedMeasurementResolver().resolve({{0, 5, 1}, kX}, {{5, 0, 3}, kY});
     EXPECT_THAT(corner.firstPoint, IsNear({0, 5, 1}));
     EXPECT_THAT(corner.secondPoint, IsNear({5, 0, 1}));
     EXPECT_THAT(corner.cornerPoint, IsNear({0, 0, 1}));
 
     for (const NBVector3d& normal : {-kX, NBVector3d(1, 0.017, 0).normalized(), NBVector3d()})
-        EXPECT_THAT(AdvancedMeasurementResolver::resolve({{0, 0, 0}, kX}, {{4, 2, 0}, normal}).cornerPoint,
+        EXPECT_THAT(AdvancedMeasurementResolver().resolve({{0, 0, 0}, kX}, {{4, 2, 0}, normal}).cornerPoint,
                     IsNear({2, 1, 0}));
 }
 

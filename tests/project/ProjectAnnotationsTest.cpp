@@ -8,8 +8,10 @@
 
 #include <nbexport/annotation/NBMarkup.h>
 #include <nbexport/annotation/measurements/AdvancedMeasurement.h>
+#include <nbexport/annotation/measurements/SinglePointMeasurement.h>
 #include <nbexport/annotation/measurements/alDistanceMeasurement.h>
 #include <nbexport/engine/scan/NBSpatialReference.h>
+#include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/ProjectDescription.h>
 #include <nbexport/projectfile/elements/RootElements.h>
 #include <nbexport/projectfile/xml/Utf8XmlWriter.h>
@@ -119,6 +121,8 @@ TEST_F(ProjectAnnotationsTest, LoadsEveryKindAndFollowsTheFrames)
     EXPECT_EQ(at(4).getPosition(), NBVector3d(1, 2, 3));
     EXPECT_FALSE(at(4).isVisible());
     EXPECT_THAT(at(5).getPosition(), IsNear({0, 0, 1}));
+    EXPECT_THAT(at<AdvancedMeasurement>(5).getResolution().secondLeg(), IsNear({4, 4, 0}));
+    EXPECT_DOUBLE_EQ(at<AdvancedMeasurement>(5).getPickDistance(), std::sqrt(21));
     EXPECT_EQ(project.getAttachedProjects().at(0)->relativePath, NBString("b.nbp"));
     EXPECT_FALSE(project.getAttachedProjects().at(0)->isVisible());
 
@@ -236,6 +240,11 @@ TEST_F(ProjectAnnotationsTest, MeasurementsAreDrawnAndHitWhereTheyAreReprojected
     writeScan(scan, gridPoints(1, 1, 1), {.lidar = true, .coordinateSystem = L"EPSG:25832"});
     open(R"(<CoordinateSystem Value="EPSG:25833"/><Measurements>
         <alNote><Position x="700000" y="5400000"/></alNote>
+        <alDistance><Pick1 x="700000" y="5400000"/><Pick2 x="700002" y="5400001"/>
+        <OrthoSnap Direction="X"><SnapFrame><SnapFrameGlobal/></SnapFrame></OrthoSnap></alDistance>
+        <SinglePointMeasurement><Pick1 x="700000" y="5400000"><Position EndPointType="ENDPOINT_TYPE_CYLINDER">
+        <CylinderEndPoint><Cylinder radius="1" CenterX="700000" CenterY="5400000" AxisZ="1"/></CylinderEndPoint>
+        </Position></Pick1></SinglePointMeasurement>
         <Advanced><Pick1 x="700000" y="5400000"/><Pick2 x="700002" y="5400002"/><Normal1 y="1"/><Normal2 x="-1"/>
         <ShowStyle Value="1"/></Advanced></Measurements>)",
          scanXml("a", scan));
@@ -247,10 +256,23 @@ TEST_F(ProjectAnnotationsTest, MeasurementsAreDrawnAndHitWhereTheyAreReprojected
 
     RecordingRenderer renderer;
     for (const auto& measurement : project.getMeasurements()) {
-        EXPECT_TRUE(measurement->render(camera, &renderer, 0));
+        SCOPED_TRACE(wideToUtf8(measurement->getNodeClassName()));
+        renderer.clear();
+        EXPECT_TRUE(measurement->render(camera, &renderer, 1));
         EXPECT_TRUE(measurement->hitTest(512, 384, &camera));
         EXPECT_EQ(measurement->getHoveredIndex(), 0);
+        // The stored positions are hundreds of kilometres away, also those of a pipe's circle and a frame's axes.
+        for (const auto& line : renderer.shapes(RecordingRenderer::Kind::Line))
+            EXPECT_TRUE(line.points.front().equals({512, 384}, 384));
     }
+
+    camera.lookAt({}, {0, 1, 0}, {0, 0, 1});
+    auto& single = at<SinglePointMeasurement>(2);
+    single.sphericalProjection = [eye = center - NBVector3d(0, 10, 0)](const NBVector3d& point) {
+        return SphericalDirection{std::atan2(point.y - eye.y, point.x - eye.x), 0};
+    };
+    EXPECT_TRUE(single.render(camera, &renderer, 0));
+    EXPECT_TRUE(single.hitTest(512, 384, &camera));
 }
 
 TEST_F(ProjectAnnotationsTest, DrawsAClosedCircleWithTheChosenDrawer)

@@ -23,11 +23,13 @@ class NBAnnotation : public virtual NBVisibleItem
 public:
     virtual AnnotationType getType() const = 0;
 
-    const NBUUID& getId() const { return m_info.id; }
-    void setId(const NBUUID& id) { m_info.id = id; }
-    AnnotationInfo& getInfo() { return m_info; }
-    const AnnotationInfo& getInfo() const { return m_info; }
-    void setInfo(const AnnotationInfo& info) { m_info = info; }
+    /// The identifier is the one in the record.
+    virtual const NBUUID& getId() const { return getInfo().id; }
+    virtual void setId(const NBUUID& id) { getInfo().id = id; }
+    /// A class that keeps its record elsewhere overrides both forms.
+    virtual AnnotationInfo& getInfo() { return m_info; }
+    virtual const AnnotationInfo& getInfo() const { return m_info; }
+    virtual void setInfo(const AnnotationInfo& info) { getInfo() = info; }
 
 private:
     AnnotationInfo m_info;

@@ -45,7 +45,7 @@ TEST(Plane, MeasuresProjectsAndIntersects)
     const NBPlane plane({0, 0, 2}, -4.0);
 
     EXPECT_DOUBLE_EQ(plane.distanceToPlane({5, 5, 0.5}, true), -1.5);
-    EXPECT_THAT(plane.project({5, 6, 9}), IsNear({5, 6, 2}));
+    EXPECT_THAT(plane.projectionInPlane({5, 6, 9}), IsNear({5, 6, 2}));
     EXPECT_THAT(plane.intersect({0, 0, 0}, {1, 0, 1}), testing::Optional(IsNear({2, 0, 2})));
     EXPECT_FALSE(plane.intersect({0, 0, 0}, {1, 0, 0}));
 }

@@ -45,7 +45,7 @@ void drawLegsAndArc(const Canvas& canvas, const NBVector2f& first, const NBVecto
 {
     drawScreenLine(canvas, first, vertex, style.lineStyle, style.lineWidth(), style.color);
     drawScreenLine(canvas, second, vertex, style.lineStyle, style.lineWidth(), style.color);
-    canvas.lines().drawLines(canvas.renderer, arc, AnnotationColor::kLine, arcWidth);
+    canvas.lines().drawLines(canvas.renderer, arc, annotationColor(ColorRole::Line), arcWidth);
 }
 
 AdvancedPick inGlobalFrame(const NBEngineState& engine, const AdvancedPick& pick)
@@ -82,10 +82,11 @@ AnnotationBoxes drawAdvancedAngle(const Canvas& canvas, const alCamera& camera, 
     constexpr double kParallel = 1e-10;
     constexpr float kTieWidth = 2;
     const AdvancedPick secondPick = inGlobalFrame(canvas.engine, second);
-    const auto [firstPoint, secondPoint, corner] =
-        AdvancedMeasurementResolver::resolve(inGlobalFrame(canvas.engine, first), secondPick);
-    const NBVector3d firstLeg = firstPoint - corner;
-    const NBVector3d secondLeg = secondPoint - corner;
+    const AdvancedResolution resolution =
+        AdvancedMeasurementResolver().resolve(inGlobalFrame(canvas.engine, first), secondPick);
+    const auto& [firstPoint, secondPoint, corner] = resolution;
+    const NBVector3d firstLeg = resolution.firstLeg();
+    const NBVector3d secondLeg = resolution.secondLeg();
 
     AngleArc<NBVector3d> arc = arcBetween(firstPoint, corner, secondPoint);
     const NBVector3d axis = Math::getNormalizedOrthogonalVector(firstLeg, secondLeg);
@@ -99,7 +100,7 @@ AnnotationBoxes drawAdvancedAngle(const Canvas& canvas, const alCamera& camera, 
     {
         const OverlayPass pass(canvas.renderer);
         drawScreenLine(canvas, toScreen(secondPoint), toScreen(secondPick.position), LineStyle::Stippled, kTieWidth,
-                       AnnotationColor::kLine);
+                       annotationColor(ColorRole::Line));
         drawLegsAndArc(canvas, toScreen(firstPoint), toScreen(corner), toScreen(secondPoint),
                        buildAngleArcPoints(arc.start, corner, arc.end, axis, toScreen), style.lineWidth(), style);
     }

@@ -4,14 +4,19 @@
 
 namespace Varnholt::Stratavox::Project {
 
-OverlayPass::OverlayPass(alHardwareRenderer& renderer) : ScreenPass(renderer)
+alBlendState applyOverlayBlendState(alHardwareRenderer& renderer)
 {
-    m_renderer.setBlendState({true, alBlendState::Factor::SourceAlpha, alBlendState::Factor::OneMinusSourceAlpha});
+    renderer.setBlendState({true, alBlendState::Factor::SourceAlpha, alBlendState::Factor::OneMinusSourceAlpha});
+    return renderer.getDefaultBlendState();
 }
+
+OverlayPass::OverlayPass(alHardwareRenderer& renderer)
+    : ScreenPass(renderer), m_defaultState(applyOverlayBlendState(renderer))
+{}
 
 OverlayPass::~OverlayPass()
 {
-    m_renderer.setBlendState(m_renderer.getDefaultBlendState());
+    m_renderer.setBlendState(m_defaultState);
 }
 
 void drawScreenLine(const Canvas& canvas, const NBVector2f& from, const NBVector2f& to, LineStyle style, float width,

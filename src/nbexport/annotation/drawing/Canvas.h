@@ -38,12 +38,18 @@ protected:
     alHardwareRenderer& m_renderer;
 };
 
+/// Makes what is drawn blend over the scene. Returns the renderer's default blend state, to be set again afterwards.
+alBlendState applyOverlayBlendState(alHardwareRenderer& renderer);
+
 /// A screen-space pass that blends over the scene, and leaves the renderer in its default blend state.
 class OverlayPass : ScreenPass
 {
 public:
     explicit OverlayPass(alHardwareRenderer& renderer);
     ~OverlayPass();
+
+private:
+    alBlendState m_defaultState;
 };
 
 constexpr NBVector3f toVertex(const NBVector2f& pixel)

@@ -39,6 +39,7 @@ void drawCoordinateLegs(const Canvas& canvas, const NBLineSegment3d& line, float
 {
     constexpr double kShortestLeg = 1e-6;
     constexpr std::array kPrefixes{L"X:   ", L"Y:   ", L"Z:   "};
+    constexpr std::array kColors{ColorRole::XAxis, ColorRole::YAxis, ColorRole::ZAxis};
     const auto [lower, upper] = upwards(canvas.engine, line);
     const NBVector3d lengths = componentMax(upper - lower, lower - upper);
     if (std::min({lengths.x, lengths.y, lengths.z}) <= kShortestLeg)
@@ -49,12 +50,12 @@ void drawCoordinateLegs(const Canvas& canvas, const NBLineSegment3d& line, float
                              project(upper)};
     for (std::size_t axis = 0; axis < kPrefixes.size(); ++axis)
         drawScreenLine(canvas, corners[axis], corners[axis + 1], LineStyle::Stippled, width,
-                       AnnotationColor::kAxes[axis]);
+                       annotationColor(kColors[axis]));
     for (std::size_t axis = 0; axis < kPrefixes.size(); ++axis) {
         const NBVector2f anchor = (corners[axis] + corners[axis + 1]) / 2;
         if (areLabelsApart(anchor, (corners.front() + corners.back()) / 2))
             drawValueLabel(canvas.renderer, anchor, kPrefixes[axis] + formatLengthText(lengths[axis]), false,
-                           AnnotationColor::kAxes[axis]);
+                           annotationColor(kColors[axis]));
     }
 }
 
@@ -74,7 +75,7 @@ void drawFrameAxes(const Canvas& canvas, const SnapAxisStyle& style, const World
     const OverlayPass pass(canvas.renderer);
     for (std::size_t axis = 0; axis < axes.size(); ++axis)
         drawScreenLine(canvas, origin, origin + axes[axis] / longest * kLongestPixels, LineStyle::Stippled, kWidth,
-                       style.axisColors[axis]);
+                       style.axisColors()[axis]);
 }
 
 void drawArrowhead(const Canvas& canvas, const NBVector2f& tip, const NBVector2f& otherEnd,

@@ -52,7 +52,7 @@ NBBox2D drawIcon(alHardwareRenderer& renderer, IconKind kind, const NBVector2f& 
 {
     const NBVector2f topLeft(std::round(position.x), std::round(position.y));
     if (const alHardwareTexture* texture = renderer.getTexture(iconTextureName(kind, hovered)))
-        drawTexturedQuad(renderer, *texture, AnnotationColor::background(hovered), topLeft, kIconSize);
+        drawTexturedQuad(renderer, *texture, backgroundColor(hovered), topLeft, kIconSize);
     return {NBVector2d(topLeft), NBVector2d(topLeft + kIconSize)};
 }
 

@@ -17,7 +17,7 @@ struct MeasurementRenderStyle
 {
     LineStyle lineStyle = LineStyle::Solid;
     bool emphasis = false;
-    NBVector4f color = AnnotationColor::kLine; ///< Of lines and arrowheads.
+    NBVector4f color = annotationColor(ColorRole::Line); ///< Of lines and arrowheads.
     bool arrowAtStart = true;
     bool arrowAtEnd = false;
     bool showIcon = false;
@@ -32,10 +32,15 @@ struct MeasurementRenderStyle
 /// The axes of a snap frame, drawn at the frame's translation.
 struct SnapAxisStyle
 {
-    NBTransform frame;
-    std::array<NBVector4f, 3> axisColors = AnnotationColor::kAxes;
+    NBTransform frame; ///< To project coordinates.
+    NBVector4f xAxisColor = annotationColor(ColorRole::XAxis);
+    NBVector4f yAxisColor = annotationColor(ColorRole::YAxis);
+    NBVector4f zAxisColor = annotationColor(ColorRole::ZAxis);
+
+    std::array<NBVector4f, 3> axisColors() const { return {xAxisColor, yAxisColor, zAxisColor}; }
 };
 
+/// Which kind of `SnapFrame` a distance is snapped to.
 enum class FrameKind
 {
     None,
@@ -43,6 +48,7 @@ enum class FrameKind
     Fixed,
 };
 
+/// What a distance can show beyond that.
 struct DistanceRenderStyle : MeasurementRenderStyle
 {
     FrameKind frameKind = FrameKind::None;

@@ -74,6 +74,15 @@ NBBox2D fillBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const N
     return {NBVector2d(topLeft), NBVector2d(bottomRight)};
 }
 
+NBVector2f movedInto(const NBBox2D& area, const NBVector2f& topLeft, const NBVector2f& size)
+{
+    if (area.isEmpty())
+        return topLeft;
+    const NBVector2f first(area.getMin());
+    const NBVector2f last = NBVector2f(area.getMax()) - size;
+    return {std::min(std::max(topLeft.x, first.x), last.x), std::min(std::max(topLeft.y, first.y), last.y)};
+}
+
 NBBox2D rounded(const NBBox2D& box)
 {
     const auto round = [](const NBVector2d& corner) { return NBVector2d(std::round(corner.x), std::round(corner.y)); };
@@ -104,25 +113,26 @@ NBBox2D drawValueLabel(alHardwareRenderer& renderer, const NBVector2f& anchor, c
 {
     const NBVector2f size = measure(renderer, text);
     const NBBox2D box = fillBox(renderer, valueLabelTopLeft(anchor, size.x), {size.x + 2 * kSideMargin, kLabelHeight},
-                                AnnotationColor::background(highlighted));
+                                backgroundColor(highlighted));
     drawTextLine(renderer, anchor - NBVector2f(size.x, kLabelHeight - size.y) / 2, text, textColor);
     return rounded(box);
 }
 
 NBBox2D drawTextBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& text,
-                    const NBVector4f& textColor, const NBVector4f& background)
+                    const NBVector4f& textColor, const NBVector4f& background, const NBBox2D& clamp)
 {
     const TextBlock block = layOut(renderer, text);
     const float growth = (block.lineCount() - 1) * block.lineHeight;
-    const NBVector2f corner = topLeft - NBVector2f(0, growth);
-    const NBBox2D box = fillBox(renderer, corner, {block.width + 2 * kSideMargin, kLabelHeight + growth}, background);
+    const NBVector2f size(block.width + 2 * kSideMargin, kLabelHeight + growth);
+    const NBVector2f corner = movedInto(clamp, topLeft - NBVector2f(0, growth), size);
+    const NBBox2D box = fillBox(renderer, corner, size, background);
     drawTextLines(renderer, corner + NBVector2f(kSideMargin, (kLabelHeight + block.lineHeight) / 2), block.lineHeight,
                   block, textColor);
     return rounded(box);
 }
 
-NBBox2D drawTitleBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title,
-                     const NBVector4f& textColor, const NBVector4f& background)
+NBBox2D drawTitle(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title,
+                  const NBVector4f& textColor, const NBVector4f& background)
 {
     constexpr float kRowHeight = 30;
     constexpr float kIndent = 40;
@@ -140,7 +150,7 @@ AnnotationBoxes drawValueAndIcon(alHardwareRenderer& renderer, const NBVector2f&
     NBBox2D label;
     if (style.showLabel) {
         const OverlayPass pass(renderer);
-        label = drawValueLabel(renderer, anchor, text, style.labelHighlighted, AnnotationColor::kText);
+        label = drawValueLabel(renderer, anchor, text, style.labelHighlighted, annotationColor(ColorRole::Text));
     }
     return withIcon(renderer, label, valueLabelTopLeft(anchor, measure(renderer, text).x), icon, style);
 }
@@ -159,15 +169,15 @@ AnnotationBoxes drawLabelAnnotation(const Canvas& canvas, const NBVector2f& anch
     constexpr float kRimWidth = 2;
     constexpr float kLeaderWidth = 1.5F;
     const bool marked = style.labelHighlighted || style.iconHovered;
-    const NBVector4f dotColor = marked ? AnnotationColor::kHighlightedBackground : NBVector4f(0, 0, 0, 1);
+    const NBVector4f dotColor = marked ? annotationColor(ColorRole::HighlightedBackground) : NBVector4f(0, 0, 0, 1);
     const NBVector2f topLeft = anchor + kLeader - NBVector2f(0, kLabelHeight);
 
     const OverlayPass pass(canvas.renderer);
     drawDot(canvas, anchor, kDotRadius, kDotSegments, dotColor, dotColor, kRimWidth);
     drawScreenLine(canvas, anchor + kLeader.normalized() * kDotRadius, anchor + kLeader, LineStyle::Solid, kLeaderWidth,
-                   AnnotationColor::background(marked));
-    const NBBox2D label = drawTextBox(canvas.renderer, topLeft, text, AnnotationColor::kText,
-                                      AnnotationColor::background(style.labelHighlighted));
+                   backgroundColor(marked));
+    const NBBox2D label = drawTextBox(canvas.renderer, topLeft, text, annotationColor(ColorRole::Text),
+                                      backgroundColor(style.labelHighlighted));
     return withIcon(canvas.renderer, label, topLeft, icon, style);
 }
 

@@ -12,12 +12,13 @@ namespace Varnholt::Stratavox::Project {
 /// One line in a box that is centred on `anchor` and stands on it.
 NBBox2D drawValueLabel(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text,
                        bool highlighted, const NBVector4f& textColor);
-/// `topLeft` is that of a box with one line; more lines make it grow upwards.
+/// `topLeft` is that of a box with one line; more lines make it grow upwards. Unless `clamp` is empty the box
+/// is moved into it; one that does not fit keeps its right and bottom edges inside.
 NBBox2D drawTextBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& text,
-                    const NBVector4f& textColor, const NBVector4f& background);
+                    const NBVector4f& textColor, const NBVector4f& background, const NBBox2D& clamp = {});
 /// The roomier box of a pick, which grows downwards.
-NBBox2D drawTitleBox(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title,
-                     const NBVector4f& textColor, const NBVector4f& background);
+NBBox2D drawTitle(alHardwareRenderer& renderer, const NBVector2f& topLeft, const std::wstring& title,
+                  const NBVector4f& textColor, const NBVector4f& background);
 
 /// The value label of a measurement and the icon to its left, as far as `style` shows them.
 AnnotationBoxes drawValueAndIcon(alHardwareRenderer& renderer, const NBVector2f& anchor, const std::wstring& text,

@@ -6,7 +6,7 @@
 
 namespace Varnholt::Stratavox::Project {
 
-AdvancedResolution AdvancedMeasurementResolver::resolve(const AdvancedPick& first, const AdvancedPick& second)
+AdvancedResolution AdvancedMeasurementResolver::resolve(const AdvancedPick& first, const AdvancedPick& second) const
 {
     const NBVector3d midpoint = (first.position + second.position) * 0.5;
     if (Math::areParallel(first.normal, second.normal, std::sin(Math::toRadians(1.0))))
@@ -15,7 +15,7 @@ AdvancedResolution AdvancedMeasurementResolver::resolve(const AdvancedPick& firs
     const NBPlane crossSection(first.normal.cross(second.normal), first.position);
     const NBPlane secondSurface(second.normal, second.position);
     const NBVector3d towardsCorner = first.normal.cross(crossSection.getNormal());
-    return {first.position, crossSection.project(second.position),
+    return {first.position, crossSection.projectionInPlane(second.position),
             secondSurface.intersect(first.position, towardsCorner).value_or(midpoint)};
 }
 

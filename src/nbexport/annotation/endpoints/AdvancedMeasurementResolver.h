@@ -17,14 +17,19 @@ struct AdvancedResolution
     NBVector3d firstPoint;  ///< The first pick.
     NBVector3d secondPoint; ///< The second pick, moved along the surfaces' common edge into the cross-section.
     NBVector3d cornerPoint; ///< Where the surfaces meet.
+
+    NBVector3d firstLeg() const { return firstPoint - cornerPoint; }
+    NBVector3d secondLeg() const { return secondPoint - cornerPoint; }
 };
 
 /// Finds the corner between two picked surfaces.
 class AdvancedMeasurementResolver
 {
 public:
+    virtual ~AdvancedMeasurementResolver() = default;
+
     /// Surfaces within a degree of parallel have no corner: the picks stay, and their midpoint stands in for it.
-    static AdvancedResolution resolve(const AdvancedPick& first, const AdvancedPick& second);
+    virtual AdvancedResolution resolve(const AdvancedPick& first, const AdvancedPick& second) const;
 };
 
 } // namespace Varnholt::Stratavox::Project

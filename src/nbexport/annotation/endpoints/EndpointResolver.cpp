@@ -56,12 +56,35 @@ void moveTo(const NBLineSegment3d& ends, NBEndpoint& first, NBEndpoint& second)
     second.setPosition(ends.end);
 }
 
-/// Returns the reference point.
+// These move the endpoints and return the reference point.
+
 NBVector3d resolveAlong(const SnapGuide& guide, NBEndpoint& first, NBEndpoint& second)
 {
     const NBLineSegment3d ends = findEnds(guide, first, second);
     moveTo(ends, first, second);
     return guide.foot(ends.start, ends.end);
+}
+
+NBVector3d resolveAxis(const NBVector3d& direction, NBEndpoint& first, NBEndpoint& second)
+{
+    return resolveAlong(SnapGuide::alongAxis(direction), first, second);
+}
+
+NBVector3d resolvePlane(const NBVector3d& direction, NBEndpoint& first, NBEndpoint& second)
+{
+    return resolveAlong(SnapGuide::inPlane(direction), first, second);
+}
+
+NBVector3d resolveAuto(const NBVector3d& direction, NBEndpoint& first, NBEndpoint& second)
+{
+    const NBVector3d planeFoot = resolvePlane(direction, first, second);
+    const NBLineSegment3d planeEnds{first.getPosition(), second.getPosition()};
+    const NBVector3d axisFoot = resolveAxis(direction, first, second);
+    if (planeEnds.start.distanceTo(planeFoot) > first.getPosition().distanceTo(axisFoot)) {
+        moveTo(planeEnds, first, second);
+        return planeFoot;
+    }
+    return axisFoot;
 }
 
 } // namespace
@@ -78,29 +101,22 @@ double EndpointSimpleResolver::distance(const Endpoint& first, const Endpoint& s
 
 double EndpointSnapResolver::distance(const Endpoint& first, const Endpoint& /*second*/) const
 {
-    return first.getPosition().distanceTo(m_referencePoint);
+    return first.getPosition().distanceTo(getReferencePoint());
 }
 
 void EndpointAxisResolver::resolve(Endpoint& first, Endpoint& second)
 {
-    setReferencePoint(resolveAlong(SnapGuide::alongAxis(getDirection()), first, second));
+    setReferencePoint(resolveAxis(getDirection(), first, second));
 }
 
 void EndpointPlaneResolver::resolve(Endpoint& first, Endpoint& second)
 {
-    setReferencePoint(resolveAlong(SnapGuide::inPlane(getDirection()), first, second));
+    setReferencePoint(resolvePlane(getDirection(), first, second));
 }
 
 void EndpointAutoResolver::resolve(Endpoint& first, Endpoint& second)
 {
-    const NBVector3d planeFoot = resolveAlong(SnapGuide::inPlane(getDirection()), first, second);
-    const NBLineSegment3d planeEnds{first.getPosition(), second.getPosition()};
-
-    setReferencePoint(resolveAlong(SnapGuide::alongAxis(getDirection()), first, second));
-    if (planeEnds.start.distanceTo(planeFoot) > distance(first, second)) {
-        moveTo(planeEnds, first, second);
-        setReferencePoint(planeFoot);
-    }
+    setReferencePoint(resolveAuto(getDirection(), first, second));
 }
 
 } // namespace Varnholt::Stratavox::Project

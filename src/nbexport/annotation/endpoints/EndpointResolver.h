@@ -31,13 +31,14 @@ public:
 class EndpointSnapResolver : public EndpointResolver
 {
 public:
+    /// `direction` is the axis, in world coordinates.
     explicit EndpointSnapResolver(const NBVector3d& direction) : m_direction(direction) {}
 
     double distance(const Endpoint& first, const Endpoint& second) const override;
 
     const NBVector3d& getDirection() const { return m_direction; }
-    const NBVector3d& getReferencePoint() const { return m_referencePoint; }
-    void setReferencePoint(const NBVector3d& point) { m_referencePoint = point; }
+    virtual NBVector3d getReferencePoint() const { return m_referencePoint; }
+    virtual void setReferencePoint(const NBVector3d& point) { m_referencePoint = point; }
 
 private:
     NBVector3d m_referencePoint;

@@ -14,8 +14,8 @@ class NBEndpoint
 public:
     virtual ~NBEndpoint() = default;
 
-    void setPosition(const NBVector3d& position) { m_position = position; }
-    const NBVector3d& getPosition() const { return m_position; }
+    virtual void setPosition(const NBVector3d& position) { m_position = position; }
+    virtual const NBVector3d& getPosition() const { return m_position; }
     /// An independent copy of the same kind.
     virtual std::unique_ptr<NBEndpoint> clone() const = 0;
 

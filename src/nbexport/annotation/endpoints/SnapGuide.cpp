@@ -1,5 +1,6 @@
 #include <nbexport/annotation/endpoints/SnapGuide.h>
 
+#include <nbexport/foundation/geometry/NBLine3d.h>
 #include <nbexport/foundation/geometry/VectorMath.h>
 
 #include <numbers>
@@ -15,12 +16,22 @@ NBVector3d turnedAway(const NBCircle& circle, const NBVector3d& point)
     return Math::rotatePoint(point, circle.getNormal(), circle.getCenter(), std::numbers::pi / 4);
 }
 
+NBVector3d projectToAxis(const NBVector3d& origin, const NBVector3d& axis, const NBVector3d& point)
+{
+    return NBLine3d(origin, axis).projectionOfPoint(point);
+}
+
+/// Works from `origin`: an `NBPlane` counts from zero, and would lose digits at survey coordinates.
+NBVector3d projectToPlane(const NBVector3d& origin, const NBVector3d& unitNormal, const NBVector3d& point)
+{
+    return point - unitNormal * unitNormal.dot(point - origin);
+}
+
 } // namespace
 
 NBVector3d SnapGuide::foot(const NBVector3d& origin, const NBVector3d& point) const
 {
-    const NBVector3d along = m_direction * m_direction.dot(point - origin);
-    return m_alongAxis ? origin + along : point - along;
+    return m_alongAxis ? projectToAxis(origin, m_direction, point) : projectToPlane(origin, m_direction, point);
 }
 
 double SnapGuide::tolerance() const

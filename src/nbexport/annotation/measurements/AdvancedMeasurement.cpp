@@ -48,7 +48,7 @@ void AdvancedMeasurement::updateBoundingBox()
 
     normal1 = normal1.normalized();
     normal2 = normal2.normalized();
-    m_resolution = AdvancedMeasurementResolver::resolve({first, normal1}, {second, normal2});
+    m_resolution = AdvancedMeasurementResolver().resolve({first, normal1}, {second, normal2});
     measure(getCorner());
 }
 
@@ -85,7 +85,7 @@ bool AdvancedMeasurement::render(const alCamera& camera, alHardwareRenderer* ren
     return true;
 }
 
-AnnotationBoxes AdvancedMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
+AnnotationBoxes AdvancedMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/)
 {
     AnnotationBoxes boxes = drawAdvancedAngle(canvas, camera, {toProjectCoordinates(pick1), normal1},
                                               {toProjectCoordinates(pick2), normal2}, getRenderStyle());

@@ -40,7 +40,7 @@ public:
     std::int32_t showStyle = kDistanceInTitle;
 
 private:
-    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const override;
+    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) override;
     std::vector<NBVector3d> getHandles() const override { return {pick1, pick2}; }
     Corner getCorner() const override;
     const alCamera& getDecidingCamera(const alCamera& camera) const override;

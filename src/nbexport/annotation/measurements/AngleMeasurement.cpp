@@ -84,7 +84,7 @@ void AngleMeasurement::updateBoundingBox()
     setBoundsAround({corner[0], corner[1], corner[2]});
 }
 
-AnnotationBoxes AngleMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
+AnnotationBoxes AngleMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/)
 {
     const std::vector<NBVector2f> picks = projectHandles(getCameraToScreen(camera));
     const AnnotationBoxes boxes =

@@ -53,7 +53,7 @@ public:
     NBVector3d pick3;
 
 private:
-    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const override;
+    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) override;
     std::vector<NBVector3d> getHandles() const override { return {pick1, pick2, pick3}; }
     Corner getCorner() const override;
 

@@ -35,7 +35,7 @@ bool NBLabelBase::isInView(const alCamera& camera) const
     return sphericalProjection ? isOnScreen(camera, {anchor, anchor}) : isInScene(camera, anchor);
 }
 
-AnnotationBoxes NBLabelBase::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
+AnnotationBoxes NBLabelBase::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/)
 {
     const std::vector<NBVector2f> anchor = projectHandles(getWorldToScreen(camera));
     const AnnotationBoxes boxes =

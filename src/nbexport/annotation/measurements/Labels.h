@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<alMeasurement> copyInto(std::unique_ptr<NBLabelBase> copy) const;
 
 private:
-    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const override;
+    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) override;
     std::vector<NBVector3d> getHandles() const override { return {getTranslation()}; }
 };
 

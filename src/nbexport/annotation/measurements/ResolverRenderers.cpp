@@ -30,16 +30,11 @@ DistanceRenderStyle dashedLegStyle(const alMeasurement& measurement, bool detail
 
 } // namespace
 
-bool MeasurementResolverRenderer::hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel,
-                                          const alCamera& camera, float tolerance) const
-{
-    return passesNear(getCorners(measurement), measurement.getWorldToScreen(camera), pixel, tolerance);
-}
-
-std::vector<NBVector3d> MeasurementSimpleResolverRenderer::getCorners(const alDistanceMeasurement& measurement) const
+bool MeasurementSimpleResolverRenderer::hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel,
+                                                const alCamera& camera, float tolerance) const
 {
     const auto [start, end] = measurement.getEnds();
-    return {start, end};
+    return passesNear(std::array{start, end}, measurement.getWorldToScreen(camera), pixel, tolerance);
 }
 
 AnnotationBoxes MeasurementSimpleResolverRenderer::render(const alDistanceMeasurement& measurement,
@@ -73,20 +68,25 @@ MeasurementSnapResolverRenderer::MeasurementSnapResolverRenderer(const SnapFrame
     : m_frame(frame.clone()), m_axis(axis), m_resolver(std::move(resolver))
 {}
 
-std::vector<NBVector3d> MeasurementSnapResolverRenderer::getCorners(const alDistanceMeasurement& measurement) const
+std::array<NBVector3d, 3> MeasurementSnapResolverRenderer::getCorners(const alDistanceMeasurement& measurement) const
 {
     const auto [start, end] = measurement.getEnds();
-    return {start, measurement.toProjectCoordinates(m_resolver->getReferencePoint()), end};
+    return {start, measurement.toProjectCoordinates(getSnapResolver().getReferencePoint()), end};
+}
+
+bool MeasurementSnapResolverRenderer::hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel,
+                                              const alCamera& camera, float tolerance) const
+{
+    return passesNear(getCorners(measurement), measurement.getWorldToScreen(camera), pixel, tolerance);
 }
 
 AnnotationBoxes MeasurementSnapResolverRenderer::render(const alDistanceMeasurement& measurement, const Canvas& canvas,
                                                         const WorldToScreen& toScreen, bool hover) const
 {
-    const std::vector<NBVector3d> corners = getCorners(measurement);
-    const NBLineSegment3d line{corners[0], corners[1]};
-    const NBLineSegment3d leg{corners[1], corners[2]};
+    const auto [start, foot, end] = getCorners(measurement);
+    const NBLineSegment3d line{start, foot};
     const bool detailed = measurement.isActive() || hover;
-    drawDistanceAnnotation(canvas, leg, leg.start.distanceTo(leg.end), toScreen, dashedLegStyle(measurement, detailed));
+    drawDistanceAnnotation(canvas, {foot, end}, foot.distanceTo(end), toScreen, dashedLegStyle(measurement, detailed));
     return drawDistanceAnnotation(canvas, line, measurement.measuredDistance(), toScreen,
                                   buildSnapRenderStyle(measurement, line, detailed));
 }
@@ -99,13 +99,14 @@ DistanceRenderStyle MeasurementSnapResolverRenderer::buildSnapRenderStyle(const 
     DistanceRenderStyle style = dimensionStyle(measurement);
     style.frameKind = fixed ? FrameKind::Fixed : FrameKind::Global;
     style.axisIndex = m_axis;
-    style.axisStyle.frame = {m_frame->getRotation(), line.start};
+    SnapAxisStyle& axes = style.axisStyle;
+    axes.frame = {m_frame->getRotation(), line.start};
     if (fixed)
-        style.axisStyle.axisColors.fill(AnnotationColor::kFixedFrame);
+        axes.xAxisColor = axes.yAxisColor = axes.zAxisColor = annotationColor(ColorRole::FixedFrame);
     style.drawFrameAxes = detailed;
     style.orthoIcon = isAlignedWithSnapAxis(line);
     if (detailed && style.orthoIcon)
-        style.color = style.axisStyle.axisColors[static_cast<std::size_t>(m_axis)];
+        style.color = axes.axisColors()[static_cast<std::size_t>(m_axis)];
     return style;
 }
 
@@ -126,7 +127,8 @@ void drawCylinderEndpointMarker(const Canvas& canvas, const alCamera& camera, co
     const auto storedToScreen = [&](const NBVector3d& point) {
         return toScreen(measurement.toProjectCoordinates(point));
     };
-    drawCylinderOutline(canvas, storedToScreen, onCylinder->cylinder.getCircle(), kWidth, AnnotationColor::kCylinder);
+    drawCylinderOutline(canvas, storedToScreen, onCylinder->cylinder.getCircle(), kWidth,
+                        annotationColor(ColorRole::Cylinder));
 }
 
 } // namespace Varnholt::Stratavox::Project

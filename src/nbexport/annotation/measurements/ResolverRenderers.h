@@ -3,8 +3,8 @@
 #include <nbexport/annotation/drawing/Canvas.h>
 #include <nbexport/annotation/endpoints/EndpointResolver.h>
 
+#include <array>
 #include <memory>
-#include <vector>
 
 namespace Varnholt::Stratavox::Project {
 
@@ -18,16 +18,13 @@ class MeasurementResolverRenderer
 public:
     virtual ~MeasurementResolverRenderer() = default;
 
+    /// `hover` adds the details that a selected or hovered measurement always shows.
     virtual AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
                                    const WorldToScreen& toScreen, bool hover) const = 0;
     /// Whether one of the lines that `render` draws passes `pixel` at less than `tolerance`.
-    bool hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel, const alCamera& camera,
-                 float tolerance) const;
+    virtual bool hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel, const alCamera& camera,
+                         float tolerance) const = 0;
     virtual EndpointResolver& getResolver() = 0;
-
-private:
-    /// The corners of those lines, in project coordinates.
-    virtual std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const = 0;
 };
 
 /// One dimension line between the endpoints.
@@ -36,11 +33,11 @@ class MeasurementSimpleResolverRenderer : public MeasurementResolverRenderer
 public:
     AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
                            const WorldToScreen& toScreen, bool hover) const override;
+    bool hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel, const alCamera& camera,
+                 float tolerance) const override;
     EndpointResolver& getResolver() override { return m_resolver; }
 
 private:
-    std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
-
     EndpointSimpleResolver m_resolver;
 };
 
@@ -55,16 +52,19 @@ public:
 
     AnnotationBoxes render(const alDistanceMeasurement& measurement, const Canvas& canvas,
                            const WorldToScreen& toScreen, bool hover) const override;
-    EndpointResolver& getResolver() override { return *m_resolver; }
-    EndpointSnapResolver& getSnapResolver() { return *m_resolver; }
-    const EndpointSnapResolver& getSnapResolver() const { return *m_resolver; }
+    bool hitTest(const alDistanceMeasurement& measurement, const NBVector2f& pixel, const alCamera& camera,
+                 float tolerance) const override;
+    EndpointResolver& getResolver() override { return getSnapResolver(); }
+    virtual EndpointSnapResolver& getSnapResolver() { return *m_resolver; }
+    virtual const EndpointSnapResolver& getSnapResolver() const { return *m_resolver; }
 
 protected:
     MeasurementSnapResolverRenderer(const SnapFrame& frame, SnapAxis axis,
                                     std::unique_ptr<EndpointSnapResolver> resolver);
 
 private:
-    std::vector<NBVector3d> getCorners(const alDistanceMeasurement& measurement) const override;
+    /// The first end, the reference point and the second end, in project coordinates.
+    std::array<NBVector3d, 3> getCorners(const alDistanceMeasurement& measurement) const;
     DistanceRenderStyle buildSnapRenderStyle(const alDistanceMeasurement& measurement, const NBLineSegment3d& line,
                                              bool detailed) const;
     bool isAlignedWithSnapAxis(const NBLineSegment3d& line) const;
@@ -76,7 +76,7 @@ private:
 
 /// The snap renderers differ only in their resolver, whose direction is that of `axis` when the renderer is made.
 template <typename Resolver>
-class SnapRendererWith final : public MeasurementSnapResolverRenderer
+class SnapRendererWith : public MeasurementSnapResolverRenderer
 {
 public:
     SnapRendererWith(const SnapFrame& frame, SnapAxis axis)

@@ -77,7 +77,7 @@ bool SinglePointMeasurement::render(const alCamera& camera, alHardwareRenderer* 
     return endpoint && alMeasurement::render(camera, renderer, hover);
 }
 
-AnnotationBoxes SinglePointMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
+AnnotationBoxes SinglePointMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/)
 {
     drawCylinderEndpointMarker(canvas, camera, *this, *endpoint);
     const std::vector<NBVector2f> anchor = projectHandles(getWorldToScreen(camera));

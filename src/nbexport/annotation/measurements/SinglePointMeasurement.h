@@ -32,7 +32,7 @@ public:
     std::shared_ptr<Annotation::NBEndpoint> endpoint;
 
 private:
-    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const override;
+    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) override;
     std::vector<NBVector3d> getHandles() const override;
     std::optional<double> getRadius() const;
 };

@@ -140,7 +140,7 @@ bool alDistanceMeasurement::render(const alCamera& camera, alHardwareRenderer* r
     return alMeasurement::render(camera, renderer, hover);
 }
 
-AnnotationBoxes alDistanceMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool hover) const
+AnnotationBoxes alDistanceMeasurement::draw(const Canvas& canvas, const alCamera& camera, bool hover)
 {
     const WorldToScreen toScreen = getWorldToScreen(camera);
     drawCylinderEndpointMarker(canvas, camera, *this, *firstEndpoint);

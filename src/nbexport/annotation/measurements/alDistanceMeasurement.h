@@ -55,7 +55,7 @@ public:
     SnapAxis snapAxis = SnapAxis::Z;
 
 private:
-    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const override;
+    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) override;
     std::vector<NBVector3d> getHandles() const override;
     bool hasEndpoints() const { return firstEndpoint && secondEndpoint; }
     bool canEndBeSeen(const alCamera& camera, const NBVector3d& end) const;

@@ -1,6 +1,7 @@
 #include <nbexport/annotation/measurements/alMeasurement.h>
 
 #include <nbexport/annotation/MeasurementRecords.h>
+#include <nbexport/annotation/drawing/TextBoxes.h>
 #include <nbexport/engine/scan/NBSpatialReference.h>
 #include <nbexport/engine/scene/alLimitBox.h>
 #include <nbexport/foundation/text/Strings.h>
@@ -117,13 +118,21 @@ bool alMeasurement::render(const alCamera& camera, alHardwareRenderer* renderer,
     return m_drawn;
 }
 
+void alMeasurement::drawTitleBox(float x, float y)
+{
+    if (alHardwareRenderer* renderer = m_engineState->getHardwareRenderer()) {
+        const NBVector4f background = isActive() ? annotationColor(ColorRole::HighlightedBackground) : fillColor;
+        m_boxes.label = drawTitle(*renderer, {x, y}, getInfo().title, textColor, background);
+    }
+}
+
 MeasurementRenderStyle alMeasurement::getRenderStyle() const
 {
     MeasurementRenderStyle style;
     style.emphasis = isActive();
     style.labelHighlighted = isActive();
-    style.showIcon = isActive() || m_highlighted;
-    style.iconHovered = m_highlighted;
+    style.showIcon = isActive() || isHighlighted();
+    style.iconHovered = isHighlighted();
     return style;
 }
 
@@ -140,7 +149,7 @@ void alMeasurement::drawHoverRings(const Canvas& canvas, std::span<const NBVecto
     const ScreenPass pass(canvas.renderer);
     int index = 0;
     for (const NBVector2f& handle : handles)
-        drawHoverRing(canvas, handle, index++ == m_hoveredIndex, highlightColor, hoverRingColor);
+        drawHoverRing(canvas, handle, index++ == getHoveredIndex(), highlightColor, hoverRingColor);
 }
 
 bool alMeasurement::hitTest(float x, float y, const alCamera* /*camera*/)
@@ -158,7 +167,7 @@ bool alMeasurement::hoverHandleAt(const NBVector2f& cursor, std::span<const NBVe
     const auto found = std::find_if(handles.begin(), handles.end(),
                                     [&](const NBVector2f& handle) { return handle.equals(cursor, kHitTolerance); });
     m_hoveredIndex = found != handles.end() ? static_cast<int>(found - handles.begin()) : kNoPart;
-    return isPartHovered();
+    return found != handles.end();
 }
 
 bool alMeasurement::keepHoveredIf(bool hit)
@@ -171,9 +180,10 @@ bool alMeasurement::keepHoveredIf(bool hit)
 bool alMeasurement::getHoveredPoint(NBVector3d& point) const
 {
     const std::vector<NBVector3d> handles = getHandles();
-    if (!isPartHovered() || m_hoveredIndex >= std::ssize(handles))
+    const int index = getHoveredIndex();
+    if (index < 0 || index >= std::ssize(handles))
         return false;
-    point = handles[m_hoveredIndex];
+    point = handles[index];
     return true;
 }
 

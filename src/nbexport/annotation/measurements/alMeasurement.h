@@ -48,26 +48,29 @@ public:
     bool isDrawn() const { return m_drawn; }
     const NBBox2D& getLabelBox() const { return m_boxes.label; }
     const NBBox2D& getIconBox() const { return m_boxes.icon; }
+    /// Draws the title in a box with this top left corner, which becomes the label box. It goes through the engine
+    /// state's renderer, on which a pass must be open; without one nothing happens.
+    void drawTitleBox(float x, float y);
 
     /// Whether the position hits the label, or one of the points or lines within 10 pixels.
     virtual bool hitTest(float x, float y, const alCamera* camera);
     /// Whether it hits the icon.
-    bool hitTestScreenBox(float x, float y) const;
+    virtual bool hitTestScreenBox(float x, float y) const;
     /// Which of the measurement's points the last hit test found, or `kNoPart`.
-    int getHoveredIndex() const { return m_hoveredIndex; }
-    bool isPartHovered() const { return m_hoveredIndex != kNoPart; }
+    virtual int getHoveredIndex() const { return m_hoveredIndex; }
+    virtual bool isPartHovered() const { return getHoveredIndex() != kNoPart; }
     /// False, with `point` untouched, while no point is hovered.
-    bool getHoveredPoint(NBVector3d& point) const;
+    virtual bool getHoveredPoint(NBVector3d& point) const;
 
     void setSelected(bool selected) override { alSceneNode::setSelected(selected); }
     /// A highlighted measurement shows its icon as hovered.
-    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
-    bool isHighlighted() const { return m_highlighted; }
+    virtual void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    virtual bool isHighlighted() const { return m_highlighted; }
     /// Selected or hovered.
     bool isActive() const { return isSelected() || isHovered(); }
     /// A mark for the host's own use. It is neither cloned nor saved.
-    void setAuxiliaryFlag(bool flag) { m_auxiliaryFlag = flag; }
-    bool getAuxiliaryFlag() const { return m_auxiliaryFlag; }
+    virtual void setAuxiliaryFlag(bool flag) { m_auxiliaryFlag = flag; }
+    virtual bool getAuxiliaryFlag() const { return m_auxiliaryFlag; }
 
     /// Reprojects a stored point when the project is shown in another coordinate system than the measurement's.
     NBVector3d toProjectCoordinates(const NBVector3d& point) const;
@@ -81,15 +84,15 @@ public:
     std::int32_t precision;
     std::int32_t units;
     NBVector4f lineColor{0.1F, 0.1F, 0.1F, 1.0F};
-    NBVector4f fillColor = AnnotationColor::kBackground;
-    NBVector4f textColor = AnnotationColor::kText;
+    NBVector4f fillColor = annotationColor(ColorRole::Background);
+    NBVector4f textColor = annotationColor(ColorRole::Text);
     std::int32_t measurementSource = 1;
     bool hasConverted = false;
     NBUUID relate25DGuid = NBUUID::nil_uuid; ///< The measurement's counterpart in a panorama.
 
     // The host's.
     std::wstring displayName;
-    NBVector4f hoverRingColor = AnnotationColor::kLine;
+    NBVector4f hoverRingColor = annotationColor(ColorRole::Line);
     NBVector4f highlightColor{0.0F, 0.4F, 0.8F, 1.0F};
     std::int32_t styleCode = 2;
     float styleWidth = 2.0F;
@@ -103,8 +106,8 @@ protected:
     /// `engineState` is not null and outlives the measurement.
     alMeasurement(const NBEngineState* engineState, std::wstring name, const std::wstring& description = {});
 
-    /// Called by `render` for a measurement that is visible and in view.
-    virtual AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const = 0;
+    /// Called by `render` for a measurement that is visible and in view. Returns the boxes that hit tests then use.
+    virtual AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) = 0;
     /// The camera that `render` asks `isInView` about.
     virtual const alCamera& getDecidingCamera(const alCamera& camera) const { return camera; }
     /// The points that can be grabbed, as stored, in the order of the hovered index.

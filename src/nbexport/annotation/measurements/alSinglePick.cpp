@@ -19,7 +19,7 @@ std::unique_ptr<alMeasurement> alSinglePick::clone() const
     return copy;
 }
 
-AnnotationBoxes alSinglePick::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/) const
+AnnotationBoxes alSinglePick::draw(const Canvas& canvas, const alCamera& camera, bool /*hover*/)
 {
     constexpr NBVector4f kWhite{1, 1, 1, 1};
     constexpr float kPointSize = 5;
@@ -30,12 +30,8 @@ AnnotationBoxes alSinglePick::draw(const Canvas& canvas, const alCamera& camera,
     const ScreenPass pass(canvas.renderer);
     canvas.renderer.drawLineList(leader, kWhite);
     canvas.renderer.drawPointList(std::span(leader).first(1), kWhite, kPointSize);
-
-    alHardwareRenderer* renderer = canvas.engine.getHardwareRenderer();
-    if (renderer == nullptr)
-        return {};
-    const NBVector4f background = isActive() ? AnnotationColor::kHighlightedBackground : fillColor;
-    return {drawTitleBox(*renderer, anchor + kBoxOffset, getInfo().title, textColor, background), {}};
+    drawTitleBox(anchor.x + kBoxOffset.x, anchor.y + kBoxOffset.y);
+    return {getLabelBox(), {}};
 }
 
 } // namespace Varnholt::Stratavox::Project

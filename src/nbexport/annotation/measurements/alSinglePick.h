@@ -18,7 +18,7 @@ public:
     bool isInView(const alCamera& camera) const override { return isInScene(camera, getAnchor()); }
 
 private:
-    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) const override;
+    AnnotationBoxes draw(const Canvas& canvas, const alCamera& camera, bool hover) override;
 };
 
 } // namespace Varnholt::Stratavox::Project

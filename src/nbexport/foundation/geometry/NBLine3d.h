@@ -15,7 +15,7 @@ public:
     const NBVector3d& getDirection() const { return m_direction; }
 
     /// The line's point nearest to `point`.
-    NBVector3d project(const NBVector3d& point) const
+    NBVector3d projectionOfPoint(const NBVector3d& point) const
     {
         return m_point + m_direction * m_direction.dot(point - m_point);
     }

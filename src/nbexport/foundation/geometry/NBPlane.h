@@ -29,7 +29,10 @@ public:
         return keepSign ? distance : std::abs(distance);
     }
     /// The plane's point nearest to `point`.
-    NBVector3d project(const NBVector3d& point) const { return point - m_normal * distanceToPlane(point, true); }
+    NBVector3d projectionInPlane(const NBVector3d& point) const
+    {
+        return point - m_normal * distanceToPlane(point, true);
+    }
     /// Where the line through `point` along `direction` meets the plane; nothing if it runs parallel.
     std::optional<NBVector3d> intersect(const NBVector3d& point, const NBVector3d& direction) const;
     /// The plane that holds the transformed points, with the same points inside.
