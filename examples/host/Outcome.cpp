@@ -3,14 +3,22 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/text/Utf8.h>
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
+#include <vector>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
 
 /// Written under the log's lock, and read once the work has ended.
-std::string firstComplaint;
+std::vector<std::string> complaints;
+
+/// The file that a complaint of the form "path: problem" is about; all of any other.
+std::string_view subjectOf(std::string_view complaint)
+{
+    return complaint.substr(0, complaint.find(": "));
+}
 
 std::string describe(NBCode code)
 {
@@ -26,31 +34,41 @@ std::string describe(NBCode code)
     }
 }
 
+/// The first complaint is the cause as a rule. But it may name only a temporary file, or something that the job went
+/// on after, such as a damaged tile; so the one about `path` follows it, or else the last.
+std::string explain(NBCode code, const std::string& path, const std::vector<std::string>& heard)
+{
+    std::string why = heard.empty() ? describe(code) : heard.front();
+    if (heard.size() > 1) {
+        const auto ending = std::find_if(heard.begin(), heard.end() - 1,
+                                         [&](const std::string& complaint) { return subjectOf(complaint) == path; });
+        if (ending != heard.begin())
+            why += "; " + *ending;
+    }
+    const bool namesFile = subjectOf(why) != why;
+    return namesFile ? why : path + ": " + why;
+}
+
 } // namespace
 
 void listenToLog()
 {
     NBLog::getLogFile()->setSink([](std::string_view text, bool isDetail) {
-        if (!isDetail && firstComplaint.empty())
-            firstComplaint = text.substr(0, text.find('\n'));
+        const std::string_view line = text.substr(0, text.find('\n'));
+        if (!isDetail && (complaints.empty() || subjectOf(line) != subjectOf(complaints.back())))
+            complaints.emplace_back(line);
     });
 }
 
 void requireSuccess(NBCode code, const std::wstring& path)
 {
-    const std::string complaint = std::exchange(firstComplaint, {});
-    if (isLoaded(code)) {
-        if (!complaint.empty())
-            std::cerr << "nbexport: warning: " << complaint << '\n';
-        return;
-    }
+    const std::vector<std::string> heard = std::exchange(complaints, {});
     if (code == NBCode::Cancelled)
         throw Cancelled();
-    // A scan that cannot be written fails in one of its temporary files, whose name alone says little.
-    const bool namesFile = complaint.find(": ") != std::string::npos && code != NBCode::ScanWriteFailed;
-    if (namesFile)
-        throw std::runtime_error(complaint);
-    throw std::runtime_error(wideToUtf8(path) + ": " + (complaint.empty() ? describe(code) : complaint));
+    if (!isLoaded(code))
+        throw std::runtime_error(explain(code, wideToUtf8(path), heard));
+    for (const std::string& complaint : heard)
+        std::cerr << "nbexport: warning: " << complaint << '\n';
 }
 
 } // namespace Varnholt::Stratavox::Host

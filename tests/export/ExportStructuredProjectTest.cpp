@@ -174,7 +174,7 @@ TEST_F(StructuredExport, PlainShotsComeFirstAndShotsWithNothingToShowAreSkipped)
     Filesystem::remove(folder / L"missing.nbc");
     run();
 
-    EXPECT_TRUE(log.contains("missing is skipped"));
+    EXPECT_THAT(log.complaints(), testing::Contains(testing::HasSubstr("missing.nbc: the NBC file is missing")));
     for (const std::wstring& path : {cartesian, spherical}) {
         const E57File file(path);
         ASSERT_EQ(file.count("data3D/*"), 2U);

@@ -121,10 +121,26 @@ TEST_F(Host, WritesOnePanoramaPerScan)
     EXPECT_THAT(result.output, HasSubstr("scan2.nbc: the header is cut short"));
 }
 
+TEST_F(Host, ADamagedTileIsAWarningThatDoesNotHideALaterFailure)
+{
+    const std::string grid = folder.read(L"site Support/scan1.nbc");
+    folder.write(L"site Support/scan1.nbc", grid.substr(0, grid.size() - 4) + "oops");
+    const std::vector<std::string> command{"structured", path(L"site.nbp"), path(L"a.e57"), "--grid", "spherical"};
+    ProgramResult result = run(command);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.output, HasSubstr("warning: " + path(L"site Support/scan1.nbc") + ": tile 0 is damaged"));
+
+    folder.write(L"site Support/scan2.nbc", "damaged");
+    result = run(command);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, HasSubstr("scan2.nbc: the header is cut short"));
+}
+
 TEST_F(Host, SaysWhatWentWrong)
 {
     folder.write(L"bad.nbs", "not a scan");
     folder.write(L"folder.nbs/file", "");
+    folder.write(L"own Support/own.nbs", folder.read(L"site Support/scan1.nbs"));
     const struct
     {
         std::vector<std::string> arguments;
@@ -142,6 +158,7 @@ TEST_F(Host, SaysWhatWentWrong)
         {{"export", path(L"none.nbs"), path(L"a.pts")}, 1, "none.nbs"},
         {{"export", path(L"bad.nbs"), path(L"a.pts")}, 1, "bad.nbs"},
         {{"export", scan, scan}, 1, "scan1.nbs: an export cannot replace"},
+        {{"export", path(L"own Support/own.nbs"), path(L"own.nbp")}, 1, "own.nbs: an export cannot replace"},
         {{"export", scan, scan + "/a.nbs"}, 1, "scan1.nbs/temp: the folder cannot be created"},
         {{"export", scan, path(L"site Support/../folder.nbs")}, 1, "../folder.nbs: "},
         {{"export", scan, path(L"no/a.pts")}, 1, "no/a.pts: cannot create the file: No such file or directory\n"},

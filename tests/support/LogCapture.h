@@ -16,9 +16,11 @@ class LogCapture
 public:
     LogCapture()
     {
-        m_previous = NBLog::getLogFile()->setSink([this](std::string_view text, bool /*isDetail*/) {
+        m_previous = NBLog::getLogFile()->setSink([this](std::string_view text, bool isDetail) {
             const std::scoped_lock lock(m_mutex);
             m_messages.emplace_back(text);
+            if (!isDetail)
+                m_complaints.emplace_back(text);
         });
     }
     ~LogCapture() { NBLog::getLogFile()->setSink(std::move(m_previous)); }
@@ -29,6 +31,13 @@ public:
     {
         const std::scoped_lock lock(m_mutex);
         return m_messages;
+    }
+
+    /// The messages that are no detail, which a host shows its user.
+    std::vector<std::string> complaints() const
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_complaints;
     }
 
     /// All messages, one per line.
@@ -46,6 +55,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_messages;
+    std::vector<std::string> m_complaints;
     NBLog::Sink m_previous;
 };
 

@@ -120,7 +120,8 @@ void ExportStructuredProject::exportShot(const NBShot& shot, bool structured)
 
     const auto* const laserShot = dynamic_cast<const NBLaserShot*>(&shot);
     if (!laserShot || !laserShot->checkIfNbcExists())
-        NBLog::getLogFile()->addMessage(shot.getShotName().w_str() + L" is skipped, as its NBC file is missing.", true);
+        logFileProblem(laserShot ? laserShot->getFilePath() : shot.getShotName().w_str(),
+                       "the NBC file is missing, so its shot is skipped");
     else if (scan->getEstimatedNumberOfVisiblePoints() > 0 && !exportStructuredShot(*laserShot, *scan) && mayGoOn())
         stopAtUnreadable(laserShot->getFilePath());
 }

@@ -1,3 +1,4 @@
+#include <nbexport/engine/scan/NBShot.h>
 #include <nbexport/engine/scan/SphericalScanReader.h>
 
 #include <support/LogCapture.h>
@@ -122,6 +123,15 @@ TEST_F(NbcFile, WhatDoesNotFitTheFileIsInvalid)
         EXPECT_FALSE(SphericalScanReader(folder.write(L"b.nbc", good.substr(0, length))).isValid()) << length;
     EXPECT_FALSE(SphericalScanReader(L"").isValid());
     EXPECT_TRUE(log.contains("NBC data appears to be invalid."));
+}
+
+TEST_F(NbcFile, AShotWhoseFileHasGoneHasNoGridAndNamesTheFile)
+{
+    const NBLaserShot shot("a", "scan", path);
+    EXPECT_EQ(shot.getSphericalModel().columns(), 7U);
+    Filesystem::remove(path);
+    EXPECT_EQ(shot.getSphericalModel().columns(), 0U);
+    EXPECT_TRUE(log.contains(path + L": "));
 }
 
 TEST_F(NbcFile, ADamagedTileReadsAsZerosAndIsLogged)

@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/SphericalDataContainer.h>
 #include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/BinaryFileSource.h>
 #include <nbexport/foundation/files/Filesystem.h>
 
@@ -17,7 +18,8 @@ SphericalModel NBLaserShot::getSphericalModel() const
     IO::BinaryFileSource file(m_path);
     try {
         return Formats::NbcHeader::read(file).model;
-    } catch (const Formats::InvalidNbc&) {
+    } catch (const Formats::InvalidNbc& problem) {
+        logFileProblem(m_path, problem.what());
         return {};
     }
 }

@@ -52,7 +52,7 @@ public:
     const std::wstring& getFilePath() const { return m_path; }
     bool checkIfNbcExists() const override;
 
-    /// Empty when the file has no valid header.
+    /// Empty, with a log line, when the file has no valid header.
     SphericalModel getSphericalModel() const;
     /// Null, with a log line, when the file or its colour image does not load.
     std::shared_ptr<const SphericalDataContainer> getDataContainer() const;

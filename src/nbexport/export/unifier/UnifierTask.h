@@ -18,7 +18,8 @@ namespace Varnholt::Stratavox::Export {
 ///
 /// It ends with `Success`, `Cancelled`, `NoPoints`, `ScanWriteFailed` (the scan or a temporary file), or `Failure`
 /// (the source, the memory, a folder, the project, or an output that would replace a file of the open project; the
-/// error record names the last three).
+/// error record names the last three). Only an `NBEngineStateDataSource` tells which files it reads: the input of any
+/// other source is replaced like any earlier file, after the last point has been read.
 class UnifierTask : public NBExportProcess
 {
 public:
