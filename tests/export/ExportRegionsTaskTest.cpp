@@ -1,6 +1,5 @@
 #include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/export/ExportRegionsTask.h>
-#include <nbexport/foundation/Memory.h>
 
 #include <support/LogCapture.h>
 #include <support/TempFolder.h>
@@ -8,8 +7,8 @@
 
 #include <gmock/gmock.h>
 
-#include <future>
 #include <sstream>
+#include <thread>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -18,6 +17,31 @@ using namespace Testing;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
+
+/// Lets a test step in on the job's own thread, while that polls the export of a region.
+class WatchedJob : public ExportRegionsTask
+{
+public:
+    using ExportRegionsTask::ExportRegionsTask;
+
+    bool isCancelled() const override
+    {
+        beforePoll();
+        return ExportRegionsTask::isCancelled();
+    }
+
+    std::function<void()> beforePoll = [] {};
+    std::function<void(int)> onProgress;
+
+private:
+    void setProgress(int progress) override { onProgress(progress); }
+};
+
+void waitUntil(const std::function<bool()>& condition)
+{
+    while (!condition())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 /// Ten points along X, at 0 to 9.
 class ExportRegions : public testing::Test
@@ -148,26 +172,41 @@ TEST_F(ExportRegions, TheFirstFailureEndsTheRunWithItsErrorRecord)
     EXPECT_THAT(visibility(), ElementsAre(true, true, false));
 }
 
+TEST_F(ExportRegions, AFinishedPointExportCountsForNoMoreThanItsShare)
+{
+    WatchedJob job({addRegion(L"West", 0, 4), 99}, &project, ExportFileFormat::Pts, output.path());
+    // A point export stands at 200 by the time it is no longer the running process.
+    job.beforePoll = [&] {
+        if (const bool isolated = !regions().getUnassignedRegionVisible(); isolated)
+            waitUntil(
+                [&] { return Filesystem::isFile(output / L"West.pts") && !WatchedJob::getCurrentRunningProcess(); });
+    };
+    std::vector<int> shown;
+    job.onProgress = [&](int progress) { shown.push_back(progress); };
+    job.start();
+
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    EXPECT_THAT(shown, ElementsAre(50, 100));
+}
+
 TEST_F(ExportRegions, ACancelEndsAsCancelledWhetherOrNotTheRunningRegionIsFinished)
 {
-    const std::vector<int> ids{addRegion(L"West", 0, 4), addRegion(L"East", 5, 9), addRegion(L"Last", 9, 9)};
-    for (const ExportFileFormat format : {ExportFileFormat::Pts, ExportFileFormat::Nbs}) {
-        ExportRegionsTask job(ids, &project, format, output.path());
-        // The unifier may outrun the cancel below. It is held up in the second region until that has come.
-        const Memory::ScopedStats stats([&] {
-            while (job.getCurrentlyProcessingRegionNumber() > 1 && !job.isCancelled())
-                std::this_thread::yield();
-            return NBMemoryStats{8ULL << 30U, 16ULL << 30U};
-        });
-        auto running = std::async(std::launch::async, [&] { job.start(); });
-        while (job.getCurrentlyProcessingRegionNumber() == 0)
-            std::this_thread::yield();
-        job.cancel();
-        running.get();
+    const std::vector<int> ids{addRegion(L"West", 0, 4), addRegion(L"East", 5, 9)};
+    for (const std::wstring west : {L"West.pts", L"West.nbs"}) {
+        for (const bool finished : {false, true}) {
+            const TempFolder folder;
+            WatchedJob job(ids, &project, getFormatForFile(west), folder.path());
+            job.onProgress = [&](int /*progress*/) {
+                waitUntil([&] { return !finished || Filesystem::isFile(folder / west); });
+                if (!job.isCancelled())
+                    job.cancel();
+            };
+            job.start();
 
-        EXPECT_EQ(job.getReturnCode(), NBCode::Cancelled);
-        EXPECT_THAT(output.entries(), testing::IsSubsetOf({L"West.nbs", L"West.pts", L"East.nbs"}));
-        EXPECT_THAT(visibility(), testing::Each(true));
+            EXPECT_EQ(job.getReturnCode(), NBCode::Cancelled);
+            EXPECT_THAT(folder.entries(), testing::IsSubsetOf({west}));
+            EXPECT_THAT(visibility(), testing::Each(true));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <nbexport/export/unifier/BuildOctreeTask.h>
 #include <nbexport/export/unifier/CleanupTask.h>
+#include <nbexport/export/unifier/FillTreeWorker.h>
 #include <nbexport/export/unifier/FlushTreeWorker.h>
 #include <nbexport/export/unifier/MemoryBudget.h>
 #include <nbexport/foundation/Memory.h>
@@ -118,6 +119,29 @@ TEST_F(Octree, TheScarcerTheMemoryTheMoreLeavesAreSpilledThoseWithAFileFirst)
     EXPECT_THAT(inMemoryAfter(0.9), ElementsAre(500, 0, 550, 7));
     EXPECT_THAT(inMemoryAfter(0.75), ElementsAre(0, 0, 0, 7));
     EXPECT_THAT(inMemoryAfter(0.0), ElementsAre(0, 0, 0, 0));
+}
+
+/// Only a failed allocation makes the filler throw, so another worker fails in its place while its queue stands still.
+TEST_F(Octree, AWorkerThatThrowsReleasesTheReaderFromAFullQueue)
+{
+    struct FailingWorker : TreeWorker
+    {
+        explicit FailingWorker(const std::stop_source& stage) : TreeWorker(stage) {}
+        void work() override { throw std::bad_alloc(); }
+        void stop() override {}
+    };
+    const std::stop_source stage;
+    FillTreeWorker<BasicOctreeImportPoint> filler(stage, *root, 1.0, {}, folder.path());
+    FailingWorker failing(stage);
+    Utility::Threading::NBThread thread(failing);
+    thread.start();
+
+    for (int count = 0; count < 20; ++count) {
+        PointBatch<BasicOctreeImportPoint> batch{.points = {{}}};
+        filler.addBatch(batch);
+    }
+    filler.waitUntilIdle();
+    EXPECT_TRUE(thread.join());
 }
 
 TEST(MemoryBudget, ABatchNeedsAmpleMemoryAndRoomForItsPoints)
