@@ -21,8 +21,7 @@ std::uint64_t visitedSide(std::uint64_t tileSize, std::uint64_t gridSide)
     return std::min(tileSize, std::max(gridSide, kAlwaysVisited));
 }
 
-/// The values of a tile's stored cells, zero at first. One more cell stays zero, and stands for all that are not
-/// stored.
+/// The values of a tile's stored cells, zero at first. One more stays zero, and stands for all the other cells.
 struct TilePlanes
 {
     explicit TilePlanes(const NbcTile& tile)
@@ -58,6 +57,37 @@ bool TilePlanes::decode(const NbcTile& tile, const std::vector<std::byte>& compr
         return true;
     } catch (const char*) {
         return false;
+    }
+}
+
+void visitCells(const SphericalScanReader& reader, std::uint64_t tileIndex, const TilePlanes& planes,
+                const SphericalScanReader::Visitor& visitor)
+{
+    const NbcLayout& layout = reader.getLayout();
+    const NbcHeader& header = layout.header;
+    const std::uint64_t side = header.tileSize;
+    const std::uint64_t firstColumn = tileIndex / layout.tileRows * side;
+    const std::uint64_t firstRow = tileIndex % layout.tileRows * side;
+    std::vector<double> elevations(visitedSide(side, header.model.rows()));
+    for (std::size_t i = 0; i < elevations.size(); ++i)
+        elevations[i] = header.model.elevation.gridAngle(firstRow + i);
+
+    const std::uint64_t storedCells = layout.tiles[tileIndex].cellCount;
+    const std::uint64_t endColumn = firstColumn + visitedSide(side, header.model.columns());
+    for (std::uint64_t column = firstColumn; column < endColumn; ++column) {
+        const double azimuth = header.model.azimuth.gridAngle(column);
+        for (std::uint64_t row = firstRow; row < firstRow + elevations.size(); ++row) {
+            const std::uint64_t cell = std::min((column - firstColumn) * side + (row - firstRow), storedCells);
+            const NBVector4ub color = reader.pixelColor(column, row);
+            visitor({.range = planes.ranges[cell] * header.rangeScale,
+                     .azimuth = azimuth + planes.azimuthOffsets[cell] * header.angleScale,
+                     .elevation = elevations[row - firstRow] + planes.elevationOffsets[cell] * header.angleScale,
+                     .red = color.x,
+                     .green = color.y,
+                     .blue = color.z,
+                     .intensity = planes.intensities[cell]},
+                    column, row);
+        }
     }
 }
 
@@ -160,31 +190,7 @@ bool SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visi
         logFileProblem(m_path, "tile " + std::to_string(tileIndex) + " is damaged and reads as zeros");
         planes = TilePlanes(tile);
     }
-
-    const NbcHeader& header = m_layout.header;
-    const std::uint64_t side = header.tileSize;
-    const std::uint64_t firstColumn = tileIndex / m_layout.tileRows * side;
-    const std::uint64_t firstRow = tileIndex % m_layout.tileRows * side;
-    std::vector<double> elevations(visitedSide(side, header.model.rows()));
-    for (std::size_t i = 0; i < elevations.size(); ++i)
-        elevations[i] = header.model.elevation.gridAngle(firstRow + i);
-
-    const std::uint64_t endColumn = firstColumn + visitedSide(side, header.model.columns());
-    for (std::uint64_t column = firstColumn; column < endColumn; ++column) {
-        const double azimuth = header.model.azimuth.gridAngle(column);
-        for (std::uint64_t row = firstRow; row < firstRow + elevations.size(); ++row) {
-            const auto cell = std::min<std::uint64_t>((column - firstColumn) * side + (row - firstRow), tile.cellCount);
-            const NBVector4ub color = pixelColor(column, row);
-            visitor({.range = planes.ranges[cell] * header.rangeScale,
-                     .azimuth = azimuth + planes.azimuthOffsets[cell] * header.angleScale,
-                     .elevation = elevations[row - firstRow] + planes.elevationOffsets[cell] * header.angleScale,
-                     .red = color.x,
-                     .green = color.y,
-                     .blue = color.z,
-                     .intensity = planes.intensities[cell]},
-                    column, row);
-        }
-    }
+    visitCells(*this, tileIndex, planes, visitor);
     return true;
 }
 
