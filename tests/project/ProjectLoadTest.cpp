@@ -149,6 +149,22 @@ TEST_F(ProjectLoadTest, AnotherAttemptAfterAFailureSucceedsOnlyWithTheWholeProje
     EXPECT_EQ(project.getPointCloudProject()->getScanCount(), 1U);
 }
 
+TEST_F(ProjectLoadTest, ScansThatWereReadAheadAreLoadedOnceAndKeepTheirCode)
+{
+    const std::string scans = "<Nodes>" + scanXml("a", scan) + scanXml("b", folder / L"missing.nbs") + "</Nodes>";
+    for (const bool singular : {false, true}) {
+        NBProjectData loaded;
+        NBProjectIO container(writeProject(path, singular ? scans + "<GlobalTransformation/>" : scans));
+        ProjectDescription description(&loaded, path);
+        EXPECT_EQ(description.readScanNodes(container), NBCode::FileNotFound);
+        ASSERT_EQ(description.scanNodes.size(), 2U);
+        description.scanNodes.pop_back();
+
+        EXPECT_EQ(description.load(container), singular ? NBCode::Failure : NBCode::FileNotFound);
+        EXPECT_EQ(loaded.getPointCloudProject()->getScanCount(), singular ? 0U : 1U);
+    }
+}
+
 TEST_F(ProjectLoadTest, ScansWithoutAnIdAreNotTakenForOne)
 {
     writeScan(folder / L"b.nbs", gridPoints(1, 1, 1));

@@ -118,6 +118,15 @@ void NBProjectData::trackLoad() const
 
 bool NBProjectData::unloadProject()
 {
+    clearContents();
+    forgetProjectFile();
+    resetSettings();
+    NBAnalytics::getAnalyticsSingleton()->trackProjectClose();
+    return true;
+}
+
+void NBProjectData::clearContents()
+{
     getPointCloudProject()->unloadProject();
     getPointSelectionManager()->clearAllSelectionsAndLayers();
     getPointSelectionManager()->getPointClipManager()->popAllClipNodes();
@@ -135,7 +144,10 @@ bool NBProjectData::unloadProject()
     m_fullBounds.clear();
     m_transformedBounds.clear();
     resetColorRamps();
+}
 
+void NBProjectData::forgetProjectFile()
+{
     if (!getProjectFile().empty()) {
         const auto folder =
             std::find(m_searchPaths.begin(), m_searchPaths.end(), Filesystem::parentPath(getProjectFile()));
@@ -147,15 +159,16 @@ bool NBProjectData::unloadProject()
     m_incomplete = false;
     m_projectId = NBUUID();
     m_previewImageSize = 0;
+}
 
+void NBProjectData::resetSettings()
+{
     m_gridOrigin = {};
     m_geoReferenced = false;
     setAxisNames(L"x", L"y", L"z");
     setGeoReference({});
     setToGlobalFromWorld({});
     setCustomViewportColor(ViewportColor::getDefaultCustom());
-    NBAnalytics::getAnalyticsSingleton()->trackProjectClose();
-    return true;
 }
 
 void NBProjectData::addNode(std::unique_ptr<alSceneNode> node)

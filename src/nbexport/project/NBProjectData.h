@@ -49,6 +49,12 @@ public:
     /// Replaces the project by the described one, unless that is loaded already, and sets the process-wide units.
     /// `FileNotFound` also stands for a scan that does not load; the project is then loaded without it.
     NBCode loadProject(const ProjectDescription& description);
+    /// The step of `loadProject` that makes scans, nodes, views and annotations and applies the settings. It expects
+    /// the state that `unloadProject` leaves, takes every step whatever the earlier ones answered, and gives the worst.
+    NBCode createNodes(const ProjectDescription& description);
+    /// The step of `createNodes` that adds the annotations. The frames and the coordinate system must be set already:
+    /// a snapped distance takes its direction from them only once.
+    void createAnnotations(const ProjectDescription& description);
     /// Always true.
     bool unloadProject();
     /// Files the node under its kind.
@@ -84,6 +90,8 @@ public:
     const ProjectNodeList<alLightBase>& getLights() const { return m_lights; }
     const ProjectNodeList<NBFEPrimitive>& getPrimitives() const { return m_primitives; }
     const ProjectNodeList<alSceneNode>& getOtherNodes() const { return m_otherNodes; }
+    /// The host's own nodes. They outlast `unloadProject`, and follow no frame.
+    ProjectNodeList<alSceneNode>& getHostNodes() { return m_hostNodes; }
     /// Notes and labels too.
     const ProjectNodeList<alMeasurement>& getMeasurements() const { return m_measurements; }
     const ProjectNodeList<NBMarkup>& getMarkups() const { return m_markups; }
@@ -103,6 +111,8 @@ public:
     /// Gives the ramps the heights of the active limit box, in whole metres of the geo-global frame.
     void updateColorRampRange();
     void resetColorRamps();
+    /// One for each name that `applyColorRamp` has met; the default ramp is not among them.
+    const ProjectNodeList<alColorRamp>& getColorRamps() const { return m_colorRamps; }
     /// Moves an orbit camera's far plane out far enough for the scans.
     void fitCameraClipPlanes();
     /// A closed line in screen space, at right angles to `axis`. Needs the hardware renderer, with a pass open.
@@ -135,7 +145,6 @@ private:
     NBCode finishLoad(const ProjectDescription& description, NBCode readCode);
 
     // In NodeCreation.cpp
-    NBCode createNodes(const ProjectDescription& description);
     void createMeshes(const ProjectDescription& description);
     NBCode createScans(const ProjectDescription& description);
     void applyCameras(const ProjectDescription& description);
@@ -145,22 +154,23 @@ private:
     void applySettings(const ProjectSettings& settings);
     NBCode applyTargetCoordinateSystem(const ProjectDescription& description);
 
-    // In ProjectAnnotations.cpp
-    void createAnnotations(const ProjectDescription& description);
-
     // In ProjectFrames.cpp
     void frameChanged();
 
+    void clearContents();
+    void forgetProjectFile();
+    void resetSettings();
     void trackLoad() const;
 
     ProjectNodeList<alLimitBox> m_limitBoxes;
     ProjectNodeList<alLightBase> m_lights;
     ProjectNodeList<NBFEPrimitive> m_primitives;
     ProjectNodeList<alSceneNode> m_otherNodes;
+    ProjectNodeList<alSceneNode> m_hostNodes;
     ProjectNodeList<alMeasurement> m_measurements;
     ProjectNodeList<NBMarkup> m_markups;
     std::vector<std::shared_ptr<AttachedProject>> m_attachedProjects;
-    ProjectNodeList<alColorRamp> m_colorRamps; ///< At most one for each name.
+    ProjectNodeList<alColorRamp> m_colorRamps;
     alColorRamp m_defaultActiveRamp{L"DefaultActiveRamp"};
     alConstructionGrid m_constructionGrid;
     std::vector<AssetRecord> m_assets;

@@ -45,8 +45,7 @@ void takeView(alKovaCamera& camera, const CameraNode& record)
 
 } // namespace
 
-/// Expects the state that `unloadProject` leaves, and takes every step whatever the earlier ones answered. Nodes are
-/// made in world coordinates; `applySettings` then sets the frames, which takes them all along.
+/// Nodes are made in world coordinates; `applySettings` then sets the frames, which takes them all along.
 NBCode NBProjectData::createNodes(const ProjectDescription& description)
 {
     createMeshes(description);

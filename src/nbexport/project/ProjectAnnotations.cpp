@@ -23,7 +23,6 @@ void create(const std::vector<Record>& records, const NBEngineState* project, Pr
 
 } // namespace
 
-/// Expects the frames and the coordinate system to be set: a snapped distance takes its direction from them only once.
 void NBProjectData::createAnnotations(const ProjectDescription& description)
 {
     const MeasurementRecords& records = description.measurementRecords;
@@ -37,13 +36,6 @@ void NBProjectData::createAnnotations(const ProjectDescription& description)
         m_markups.emplace_back(std::make_unique<NBMarkup>())->load(record);
     for (const AttachedProject& attached : records.attachedProjects)
         m_attachedProjects.push_back(std::make_shared<AttachedProject>(attached));
-}
-
-void NBProjectData::drawCircle(const NBVector3f& axis, const NBVector3f& center, float radius, const NBVector4f& color,
-                               float width) const
-{
-    if (alHardwareRenderer* renderer = getHardwareRenderer())
-        getLineDrawers().drawCircle(*renderer, axis, center, radius, color, width);
 }
 
 } // namespace Varnholt::Stratavox::Project

@@ -67,31 +67,48 @@ NBCode ProjectDescription::load(NBProjectIO& container)
 
 NBCode ProjectDescription::read(NBProjectIO& container)
 {
-    if (container.open() != NBCode::Success)
-        return NBCode::Failure;
-    const CnbpVarnholt* root = container.getDocument()->getVarnholt();
-    if (root == nullptr) {
-        logFileProblem(path, "the XML document describes no project");
-        return NBCode::Failure;
-    }
-
-    ProjectSettings rootSettings = readRootSettings(*root);
-    if (!hasUsableFrames(rootSettings)) {
-        logFileProblem(path, "the geo reference or the global transformation is out of range or singular");
-        return NBCode::Failure;
-    }
-    settings = std::move(rootSettings);
-    readPreviewImage(container.getTempFolder());
-    // Without its regions, deletions and clips a project would show points that were meant to be gone.
-    if (readSections(*root) != NBCode::Success) {
-        logFileProblem(path, "what the project hides cannot be read, so its scans are not loaded");
+    const CnbpVarnholt* root = openRoot(container);
+    if (root == nullptr || !readSettings(*root, container.getTempFolder()) || !readSections(*root)) {
+        // Without its frames, deletions and clips a project would show points out of place, or meant to be gone.
+        scanNodes.clear();
         return NBCode::Failure;
     }
     const NBCode viewCode = readViews(*root);
-    return worseOf(readScanNodes(*root), container.isDocumentTruncated() ? NBCode::Failure : viewCode);
+    return worseOf(readScanNodes(container), container.isDocumentTruncated() ? NBCode::Failure : viewCode);
 }
 
-NBCode ProjectDescription::readScanNodes(const CnbpVarnholt& root)
+const CnbpVarnholt* ProjectDescription::openRoot(NBProjectIO& container) const
+{
+    if (container.open() != NBCode::Success)
+        return nullptr;
+    const CnbpVarnholt* root = container.getDocument()->getVarnholt();
+    if (root == nullptr)
+        logFileProblem(path, "the XML document describes no project");
+    return root;
+}
+
+bool ProjectDescription::readSettings(const CnbpVarnholt& root, const std::wstring& extractedFolder)
+{
+    ProjectSettings rootSettings = readRootSettings(root);
+    if (!hasUsableFrames(rootSettings)) {
+        logFileProblem(path, "the geo reference or the global transformation is out of range or singular");
+        return false;
+    }
+    settings = std::move(rootSettings);
+    readPreviewImage(extractedFolder);
+    return true;
+}
+
+NBCode ProjectDescription::readScanNodes(NBProjectIO& container)
+{
+    if (!m_scanNodesCode) {
+        const CnbpVarnholt* root = openRoot(container);
+        m_scanNodesCode = root != nullptr ? readScanList(*root) : NBCode::Failure;
+    }
+    return *m_scanNodesCode;
+}
+
+NBCode ProjectDescription::readScanList(const CnbpVarnholt& root)
 {
     ProjectVoxelTreeNodes reader(searchPaths, Filesystem::parentPath(path));
     const NBCode code = reader.load(root.getVoxelTreeNodes());
@@ -110,14 +127,18 @@ NBCode ProjectDescription::readScanNodes(const CnbpVarnholt& root)
 }
 
 /// Fails only when a selection or a clip cannot be evaluated.
-NBCode ProjectDescription::readSections(const CnbpVarnholt& root)
+bool ProjectDescription::readSections(const CnbpVarnholt& root)
 {
     if (ProjectActiveViewport reader; reader.load(root.getActiveViewport()) == NBCode::Success)
         activeViewport = reader.getNode();
     if (ProjectMeasurements reader(m_owner); reader.load(root.getMeasurements()) == NBCode::Success)
         measurementRecords = reader.getRecords();
     readLimitBoxes(root);
-    return readSegments(root);
+    if (readSegments(root) != NBCode::Success) {
+        logFileProblem(path, "what the project hides cannot be read, so its scans are not loaded");
+        return false;
+    }
+    return true;
 }
 
 NBCode ProjectDescription::readSegments(const CnbpVarnholt& root)
@@ -183,6 +204,7 @@ void ProjectDescription::copyFrom(const ProjectDescription& source)
     scanNodes = source.scanNodes;
     meshNodes = source.meshNodes;
     activeViewport = source.activeViewport;
+    extraCameraNodes = source.extraCameraNodes;
     segments = source.segments;
     measurementRecords = source.measurementRecords;
     limitBoxNodes = source.limitBoxNodes;

@@ -11,6 +11,7 @@
 #include <nbexport/project/readers/NavigatorRecord.h>
 #include <nbexport/project/readers/ViewStateRecords.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     /// Unless `isLoaded` accepts the code, the owner holds only a part of the project, or nothing, and the log says
     /// why: `FileNotFound` for a missing project or scan, a scan file's own code, or `Failure`.
     NBCode load(NBProjectIO& container);
+    /// Only fills `scanNodes`, for a host that wants to see the scans before it loads them, and leaves the container
+    /// open. The list is read once: a later call, and `load`, take the same scans and the same code.
+    NBCode readScanNodes(NBProjectIO& container);
 
     /// Adds a folder in which `load` looks for scan files. False for an empty name.
     bool addSearchPath(const std::wstring& folder);
@@ -53,6 +57,7 @@ public:
     std::vector<VoxelTreeNode> scanNodes;  ///< One for each id.
     std::vector<MeshNode> meshNodes;       ///< The host's to fill: project files hold none.
     ActiveViewportNode activeViewport;
+    std::vector<CameraNode> extraCameraNodes; ///< The host's too; the project only keeps them.
     PointCloudSegmentsNode segments;
     MeasurementRecords measurementRecords;
     std::vector<LimitBoxNode> limitBoxNodes;
@@ -64,14 +69,17 @@ public:
 
 private:
     NBCode read(NBProjectIO& container);
-    NBCode readScanNodes(const CnbpVarnholt& root);
-    NBCode readSections(const CnbpVarnholt& root);
+    const CnbpVarnholt* openRoot(NBProjectIO& container) const;
+    bool readSettings(const CnbpVarnholt& root, const std::wstring& extractedFolder);
+    NBCode readScanList(const CnbpVarnholt& root);
+    bool readSections(const CnbpVarnholt& root);
     NBCode readSegments(const CnbpVarnholt& root);
     void readLimitBoxes(const CnbpVarnholt& root);
     NBCode readViews(const CnbpVarnholt& root);
     void readPreviewImage(const std::wstring& folder);
 
     NBProjectData* m_owner;
+    std::optional<NBCode> m_scanNodesCode; ///< Empty until the scans have been read.
     bool m_loaded = false;
     NBCode m_resultCode = NBCode::Success;
 };

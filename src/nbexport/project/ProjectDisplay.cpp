@@ -1,4 +1,4 @@
-// What an NBProjectData prepares for the host's view: colour ramps, clip planes and axis labels.
+// What an NBProjectData prepares for the host's view: colour ramps, clip planes, circles and axis labels.
 
 #include <nbexport/project/NBProjectData.h>
 
@@ -86,6 +86,13 @@ void NBProjectData::fitCameraClipPlanes()
     }
     camera->setCameraFarPlane(farPlane);
     camera->setCameraNearPlane(kNearPlane);
+}
+
+void NBProjectData::drawCircle(const NBVector3f& axis, const NBVector3f& center, float radius, const NBVector4f& color,
+                               float width) const
+{
+    if (alHardwareRenderer* renderer = getHardwareRenderer())
+        getLineDrawers().drawCircle(*renderer, axis, center, radius, color, width);
 }
 
 void NBProjectData::setAxisNames(const std::wstring& x, const std::wstring& y, const std::wstring& z)

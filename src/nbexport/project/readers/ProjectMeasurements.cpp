@@ -3,6 +3,7 @@
 #include <nbexport/annotation/FileEnumerations.h>
 #include <nbexport/annotation/endpoints/DesktopCylinderEndpoint.h>
 #include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/MarkupElements.h>
 #include <nbexport/projectfile/elements/TransformConversion.h>
@@ -112,7 +113,7 @@ std::unique_ptr<SnapFrame> readSnapFrame(const CnbpSnapFrame* element, const NBE
     return std::make_unique<SnapFrameFixed>(rotation);
 }
 
-void readOwnFields(const CnbpAlDistance& element, DistanceRecord& record, const NBEngineState* project)
+void readDistanceRecord(const CnbpAlDistance& element, DistanceRecord& record, const NBEngineState* project)
 {
     record.firstEndpoint = readEndpoint(required(element.getPick1(), "Pick1"));
     record.secondEndpoint = readEndpoint(required(element.getPick2(), "Pick2"));
@@ -126,26 +127,26 @@ void readOwnFields(const CnbpAlDistance& element, DistanceRecord& record, const 
         record.snapReferencePoint = vectorOf(snap->getSnapCoordinate());
 }
 
-void readOwnFields(const CnbpAlNote& element, NoteRecord& record)
+void readNoteRecord(const CnbpAlNote& element, NoteRecord& record)
 {
     record.text = valueOf(element.getText());
     record.description = valueOf(element.getDescription());
     record.position = vectorOf(required(element.getPosition(), "Position"));
 }
 
-void readOwnFields(const CnbpSinglePointMeasurement& element, SinglePointRecord& record)
+void readSinglePointRecord(const CnbpSinglePointMeasurement& element, SinglePointRecord& record)
 {
     record.endpoint = readEndpoint(required(element.getPick1(), "Pick1"));
 }
 
-void readOwnFields(const CnbpAngle& element, AngleRecord& record)
+void readAngleRecord(const CnbpAngle& element, AngleRecord& record)
 {
     record.pick1 = vectorOf(required(element.getPick1(), "Pick1"));
     record.pick2 = vectorOf(required(element.getPick2(), "Pick2"));
     record.pick3 = vectorOf(required(element.getPick3(), "Pick3"));
 }
 
-void readOwnFields(const CnbpAdvanced& element, AdvancedRecord& record)
+void readAdvancedRecord(const CnbpAdvanced& element, AdvancedRecord& record)
 {
     record.pick1 = vectorOf(required(element.getPick1(), "Pick1"));
     record.pick2 = vectorOf(required(element.getPick2(), "Pick2"));
@@ -154,14 +155,14 @@ void readOwnFields(const CnbpAdvanced& element, AdvancedRecord& record)
     record.showStyle = valueOf(element.getShowStyle());
 }
 
-void readOwnFields(const CnbpAlPick& element, PickRecord& record)
+void readPickRecord(const CnbpAlPick& element, PickRecord& record)
 {
     record.position = vectorOf(required(element.getPositionAt(0), "Position"));
 }
 
-template <typename Elements, typename Record, typename... Context>
-void readMeasurements(const Elements& elements, const std::string& kind, std::vector<Record>& records,
-                      Context... context)
+template <typename Element, typename Record, typename... Context>
+void readMeasurements(ChildRange<Element> elements, std::vector<Record>& records,
+                      void (*readOwnFields)(const Element&, Record&, Context...), Context... context)
 {
     for (const auto* element : elements) {
         try {
@@ -170,7 +171,7 @@ void readMeasurements(const Elements& elements, const std::string& kind, std::ve
             readOwnFields(*element, record, context...);
             records.push_back(std::move(record));
         } catch (const MissingChild& missing) {
-            NBLog::getLogFile()->addMessage("Skipping a measurement: <" + kind + "> lacks its <" + missing.what() + ">",
+            NBLog::getLogFile()->addMessage("Skipping a measurement: <" + wideToUtf8(element->name()) + "> lacks its <" + missing.what() + ">",
                                             false);
         }
     }
@@ -226,12 +227,12 @@ NBCode ProjectMeasurements::load(const CnbpMeasurements* element)
 {
     if (element == nullptr)
         return NBCode::Failure;
-    readMeasurements(element->eachAlNote(), "alNote", m_records.notes);
-    readMeasurements(element->eachAlDistance(), "alDistance", m_records.distances, m_project);
-    readMeasurements(element->eachSinglePointMeasurement(), "SinglePointMeasurement", m_records.singlePoints);
-    readMeasurements(element->eachAngle(), "Angle", m_records.angles);
-    readMeasurements(element->eachAdvanced(), "Advanced", m_records.advanced);
-    readMeasurements(element->eachAlPick(), "alPick", m_records.picks);
+    readMeasurements(element->eachAlNote(), m_records.notes, readNoteRecord);
+    readMeasurements(element->eachAlDistance(), m_records.distances, readDistanceRecord, m_project);
+    readMeasurements(element->eachSinglePointMeasurement(), m_records.singlePoints, readSinglePointRecord);
+    readMeasurements(element->eachAngle(), m_records.angles, readAngleRecord);
+    readMeasurements(element->eachAdvanced(), m_records.advanced, readAdvancedRecord);
+    readMeasurements(element->eachAlPick(), m_records.picks, readPickRecord);
     for (const CnbpNBMarkup* markup : element->eachNBMarkup())
         m_records.markups.push_back(readMarkupRecord(*markup));
     for (const CnbpAttachedProject* attached : element->eachAttachedProject())

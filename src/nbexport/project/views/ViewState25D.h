@@ -10,7 +10,7 @@ class CnbpViewState25D;
 namespace Varnholt::Stratavox::Project {
 
 /// A view from one scan's position along a direction.
-class ViewState25D final : public ViewState
+class ViewState25D : public ViewState
 {
 public:
     std::unique_ptr<ViewState> clone() const override { return std::make_unique<ViewState25D>(*this); }

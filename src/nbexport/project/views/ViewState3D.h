@@ -19,7 +19,7 @@ struct ViewStateSaveDetails
 
 /// A camera with all that it shows. Its positions are in the frame that `appliedTransform` leads to; the file holds
 /// them in world coordinates.
-class ViewState3D final : public ViewState, public View3DSettings
+class ViewState3D : public ViewState, public View3DSettings
 {
 public:
     std::unique_ptr<ViewState> clone() const override { return std::make_unique<ViewState3D>(*this); }
