@@ -1,28 +1,10 @@
 #include <nbexport/annotation/AnnotationInfo.h>
 
+#include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/MeasurementElements.h>
 #include <nbexport/projectfile/elements/TransformConversion.h>
 
 namespace Varnholt::Stratavox::Annotation {
-namespace {
-
-template <typename List>
-void appendIds(const List* element, std::vector<NBUUID>& ids)
-{
-    if (element == nullptr)
-        return;
-    for (const CnbpGUID* guid : element->eachGUID())
-        ids.push_back(NBUUID::CreateFromLegacyString(guid->getValue()));
-}
-
-template <typename List>
-void saveIds(const std::vector<NBUUID>& ids, List* element)
-{
-    for (const NBUUID& id : ids)
-        element->addGUID()->setValue(id.getWString());
-}
-
-} // namespace
 
 void AnnotationInfo::load(const CnbpAnnotationInfo* element)
 {
@@ -52,8 +34,8 @@ void AnnotationInfo::save(CnbpAnnotationInfo* element) const
     element->setSourceX(sourceX);
     element->setSourceY(sourceY);
     element->setSourceZ(sourceZ);
-    saveIds(attachments, element->addAnnotationAttachments());
-    saveIds(tags, element->addAnnotationTags());
+    addIds(element->addAnnotationAttachments(), attachments, IdForm::Plain);
+    addIds(element->addAnnotationTags(), tags, IdForm::Plain);
     if (!localScanId.isNil()) {
         CnbpLocalScanAnnotation* local = element->addLocalScanAnnotation();
         local->setScanId(localScanId.getWString());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+/// How project files number the kinds of endpoint and the snap settings, for loading and saving alike.
 namespace Varnholt::Stratavox::Project::InFile {
 
 inline constexpr int kCoordinateEndpoint = 1;
@@ -25,6 +26,7 @@ int numberOf(const std::array<Value, kCount>& values, Value value)
     return found != values.end() ? static_cast<int>(found - values.begin()) + 1 : 0;
 }
 
+/// `fallback` for a number that has no word.
 template <typename Value, std::size_t kCount>
 Value valueAt(const std::array<Value, kCount>& values, int number, Value fallback)
 {

@@ -2,6 +2,8 @@
 
 #include <nbexport/annotation/NBMarkup.h>
 #include <nbexport/annotation/measurements/AdvancedMeasurement.h>
+#include <nbexport/annotation/measurements/AngleMeasurement.h>
+#include <nbexport/annotation/measurements/Labels.h>
 #include <nbexport/annotation/measurements/SinglePointMeasurement.h>
 #include <nbexport/annotation/measurements/alDistanceMeasurement.h>
 #include <nbexport/annotation/measurements/alSinglePick.h>

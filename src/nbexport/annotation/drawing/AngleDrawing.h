@@ -14,6 +14,7 @@ struct AngleArc
     Vector end;
 };
 
+/// On the screen, in pixels.
 AngleArc<NBVector2f> computeAngleArc(const NBVector2f& first, const NBVector2f& vertex, const NBVector2f& second);
 
 /// Two legs between screen points, an arc, and a label that shows `radians`.

@@ -19,11 +19,13 @@ struct NBQualityMetric
     NBCovariance3D covariance;
 };
 
+/// Adds the points that counted as lying on the shape.
 struct NBInlinerQualityMetric : NBQualityMetric
 {
     std::vector<NBVector3d> inliers; ///< The host's; not stored in project files.
 };
 
+/// The fit of a cylinder, as a project file holds it for an endpoint.
 struct NBCylinderQualityMetric : NBInlinerQualityMetric
 {
     double coverage = 0.0;

@@ -19,6 +19,7 @@ enum class SnapMode : std::int32_t
     Plane = 2,     ///< The part at right angles to it, such as a horizontal distance.
 };
 
+/// An axis of a `SnapFrame`: the column of its rotation.
 enum class SnapAxis : std::int32_t
 {
     X = 0,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <nbexport/annotation/endpoints/AdvancedMeasurementResolver.h>
-#include <nbexport/annotation/measurements/AngleMeasurement.h>
+#include <nbexport/annotation/measurements/CornerMeasurement.h>
 
 namespace Varnholt::Stratavox::Project {
 
@@ -24,6 +24,7 @@ public:
 
     /// In project coordinates.
     const AdvancedResolution& getResolution() const { return m_resolution; }
+    /// In metres, straight from pick to pick.
     double getPickDistance() const { return m_pickDistance; }
     /// The corner.
     NBVector3d getPosition() const override { return m_resolution.cornerPoint; }
@@ -35,7 +36,7 @@ public:
 
     NBVector3d pick1;
     NBVector3d pick2;
-    NBVector3d normal1;
+    NBVector3d normal1; ///< Of the surface at `pick1`.
     NBVector3d normal2;
     std::int32_t showStyle = kDistanceInTitle;
 

@@ -5,12 +5,6 @@
 
 namespace Varnholt::Stratavox::Project {
 
-void AnchoredMeasurement::updateBoundingBox()
-{
-    constexpr double kSize = 0.5;
-    setBoundingBox(NBBox(getEngineState()->worldToGlobal(getAnchor()), kSize));
-}
-
 NBLabelBase::NBLabelBase(const NBEngineState* engineState, const std::wstring& name, const std::wstring& description)
     : AnchoredMeasurement(engineState, name, description)
 {

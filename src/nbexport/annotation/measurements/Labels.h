@@ -1,25 +1,11 @@
 #pragma once
 
 #include <nbexport/annotation/drawing/Icons.h>
-#include <nbexport/annotation/measurements/alMeasurement.h>
+#include <nbexport/annotation/measurements/AnchoredMeasurement.h>
 
 namespace Varnholt::Stratavox::Project {
 
 struct NoteRecord;
-
-/// A measurement that stands at its node's position and has no value.
-class AnchoredMeasurement : public alMeasurement
-{
-public:
-    Annotation::AnnotationType getType() const override { return Annotation::AnnotationType::Label; }
-    void updateBoundingBox() override;
-
-protected:
-    using alMeasurement::alMeasurement;
-
-    /// In project coordinates.
-    NBVector3d getAnchor() const { return toProjectCoordinates(getTranslation()); }
-};
 
 /// A title in a box, with a leader to the node's position.
 class NBLabelBase : public AnchoredMeasurement
@@ -46,6 +32,7 @@ private:
     std::vector<NBVector3d> getHandles() const override { return {getTranslation()}; }
 };
 
+/// The label that a host makes for a point. It is neither saved nor moved by `transformBy`.
 class NBPointLabel : public NBLabelBase
 {
 public:

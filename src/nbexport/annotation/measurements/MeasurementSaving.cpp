@@ -3,6 +3,8 @@
 #include <nbexport/annotation/FileEnumerations.h>
 #include <nbexport/annotation/endpoints/DesktopCylinderEndpoint.h>
 #include <nbexport/annotation/measurements/AdvancedMeasurement.h>
+#include <nbexport/annotation/measurements/AngleMeasurement.h>
+#include <nbexport/annotation/measurements/Labels.h>
 #include <nbexport/annotation/measurements/SinglePointMeasurement.h>
 #include <nbexport/annotation/measurements/alDistanceMeasurement.h>
 #include <nbexport/annotation/measurements/alSinglePick.h>
@@ -13,14 +15,6 @@
 
 namespace Varnholt::Stratavox::Project {
 namespace {
-
-template <typename Element>
-void setColor(Element* element, const NBVector4f& color)
-{
-    element->setR(color.x);
-    element->setG(color.y);
-    element->setB(color.z);
-}
 
 template <typename Element>
 void saveCommonFields(const alMeasurement& measurement, Element* element)

@@ -35,6 +35,7 @@ public:
     NBLineSegment3d getEnds() const;
 
     Annotation::AnnotationType getType() const override { return Annotation::AnnotationType::Distance; }
+    /// In metres, as of the last `updateBoundingBox`.
     double getMeasuredLength() const { return m_measuredLength; }
     std::wstring getValueText() const override;
     std::vector<NBUUID> getFittedPrimitiveIds() const override;

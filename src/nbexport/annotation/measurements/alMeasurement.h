@@ -37,6 +37,7 @@ public:
     /// Adds an element of the measurement's kind. Plain labels, and measurements that lack an endpoint, add none.
     virtual void onSave(CnbpMeasurements* /*measurements*/) const {}
 
+    /// As its label shows it, in the units of `NBUnitService`; empty for a kind without a value.
     virtual std::wstring getValueText() const { return {}; }
     /// The fitted primitives that the endpoints lie on.
     virtual std::vector<NBUUID> getFittedPrimitiveIds() const { return {}; }
@@ -45,6 +46,7 @@ public:
 
     /// True when the measurement is visible and in view. `hover` other than 0 adds the details of a distance.
     bool render(const alCamera& camera, alHardwareRenderer* renderer, int hover) override;
+    // What the last `render` did. The label's box includes the icon's.
     bool isDrawn() const { return m_drawn; }
     const NBBox2D& getLabelBox() const { return m_boxes.label; }
     const NBBox2D& getIconBox() const { return m_boxes.icon; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nbexport/annotation/measurements/Labels.h>
+#include <nbexport/annotation/measurements/AnchoredMeasurement.h>
 
 namespace Varnholt::Stratavox::Project {
 

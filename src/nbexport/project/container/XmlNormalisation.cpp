@@ -2,6 +2,8 @@
 
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Strings.h>
+#include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/projectfile/xml/CxmlTranscoder.h>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -11,16 +13,6 @@
 
 namespace Varnholt::Stratavox::Project {
 namespace {
-
-/// pugixml's own conversion follows the host's locale.
-double toDouble(const char* text)
-{
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    double value = 0.0;
-    stream >> value;
-    return value;
-}
 
 void setOrAppendAttribute(pugi::xml_node node, const char* name, double value)
 {
@@ -32,8 +24,9 @@ void setOrAppendAttribute(pugi::xml_node node, const char* name, double value)
 
 void copyAttribute(pugi::xml_node node, const char* from, const char* to)
 {
+    // pugixml's own conversion follows the host's locale.
     if (const pugi::xml_attribute source = node.attribute(from))
-        setOrAppendAttribute(node, to, toDouble(source.value()));
+        setOrAppendAttribute(node, to, CxmlTranscoder::toDouble(utf8ToWide(source.value())));
 }
 
 void copyRgbToUpperCase(pugi::xml_node node)

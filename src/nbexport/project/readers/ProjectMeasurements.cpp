@@ -171,7 +171,8 @@ void readMeasurements(ChildRange<Element> elements, std::vector<Record>& records
             readOwnFields(*element, record, context...);
             records.push_back(std::move(record));
         } catch (const MissingChild& missing) {
-            NBLog::getLogFile()->addMessage("Skipping a measurement: <" + wideToUtf8(element->name()) + "> lacks its <" + missing.what() + ">",
+            NBLog::getLogFile()->addMessage("Skipping a measurement: <" + wideToUtf8(element->name()) +
+                                                "> lacks its <" + missing.what() + ">",
                                             false);
         }
     }

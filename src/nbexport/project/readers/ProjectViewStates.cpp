@@ -11,10 +11,7 @@ namespace {
 std::vector<NBUUID> readVisibleAnnotations(const CnbpVisibleAnnnotations* element)
 {
     std::vector<NBUUID> ids;
-    if (element != nullptr) {
-        for (const CnbpGUID* id : element->eachGUID())
-            ids.push_back(NBUUID::CreateFromLegacyString(id->getValue()));
-    }
+    appendIds(element, ids);
     return ids;
 }
 

@@ -4,6 +4,7 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/project/LoadResult.h>
 #include <nbexport/project/readers/ClassificationList.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/VoxelTreeElements.h>
@@ -99,7 +100,7 @@ NBCode ProjectVoxelTreeNodes::load(const CnbpVoxelTreeNodes* nodesElement)
         const NBCode code = tree.load(element, m_locator);
         if (code == NBCode::Failure)
             return code;
-        if (isLoaded(code) || code == NBCode::FileNotFound)
+        if (isUsable(code))
             m_trees.push_back(std::move(tree));
         if (!isLoaded(code) || result == NBCode::Success)
             result = code;

@@ -1,6 +1,7 @@
 #include <nbexport/project/views/ViewState25D.h>
 
 #include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/ViewStateElements.h>
 
 namespace Varnholt::Stratavox::Project {
@@ -26,12 +27,8 @@ void ViewState25D::onSave(CnbpViewState25D* element) const
     element->setDirectionZ(direction.z);
     element->setFOV(fieldOfView);
     element->setColorMode(colorMode);
-    if (visibleAnnotations.empty())
-        return;
-    // The format has the plain form here, and the braced one in a 3D view.
-    CnbpVisibleAnnnotations* annotations = element->addVisibleAnnnotations();
-    for (const NBUUID& annotation : visibleAnnotations)
-        annotations->addGUID()->setValue(annotation.getWString());
+    if (!visibleAnnotations.empty())
+        addIds(element->addVisibleAnnnotations(), visibleAnnotations, IdForm::Plain);
 }
 
 } // namespace Varnholt::Stratavox::Project

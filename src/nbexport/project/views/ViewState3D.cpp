@@ -26,9 +26,7 @@ void saveBackground(const ViewportColor& background, CnbpBackgroundColor* elemen
     CnbpSimpleGradient* gradient = element->addSimpleGradient();
     for (const NBVector4f& color : background.colors) {
         CnbpColorRGBA* rgba = gradient->addColorRGBA();
-        rgba->setR(color.x);
-        rgba->setG(color.y);
-        rgba->setB(color.z);
+        setColor(rgba, color);
         rgba->setA(color.w);
     }
 }
@@ -117,11 +115,8 @@ void ViewState3D::saveVisibility(CnbpViewState& element, const ViewStateSaveDeta
         for (const int classification : hiddenClassifications)
             hidden->addIntValue()->setV(classification);
     }
-    if (!visibleAnnotations.empty()) {
-        CnbpVisibleAnnnotations* annotations = element.addVisibleAnnnotations();
-        for (const NBUUID& annotation : visibleAnnotations)
-            annotations->addGUID()->setValue(NBUUID::CreateLegacyWString(annotation));
-    }
+    if (!visibleAnnotations.empty())
+        addIds(element.addVisibleAnnnotations(), visibleAnnotations, IdForm::Braced);
 }
 
 } // namespace Varnholt::Stratavox::Project

@@ -7,6 +7,7 @@
 namespace Varnholt::Stratavox {
 
 /// An element's declaration at run time: what the parser, the attribute writer and the default test work from.
+/// There is one for each class, made while the library loads; from then on any thread may read it.
 class ElementType
 {
 public:
@@ -19,6 +20,7 @@ public:
         UnlessDefault
     };
 
+    /// A typed attribute, and the member of the element that holds it.
     struct Attribute
     {
         std::wstring_view name;
@@ -28,13 +30,16 @@ public:
         std::span<const std::wstring_view> words;
     };
 
+    /// A place for one child, or a list of children, of one class.
     struct Slot
     {
+        /// A function, because the child's class may be declared after its parent's.
         const ElementType& (*childType)();
         std::variant<Member<ChildSlot>, Member<ChildList>> member;
         bool isChoice;
     };
 
+    /// The row of an element that can count as default.
     struct Omissible
     {};
 
