@@ -39,6 +39,14 @@ TEST(Camera, ProjectsWithEastToTheRightAndUpAtTheTop)
     }
 }
 
+TEST(Camera, APointOfADamagedMeasurementLandsOnAFinitePixelOffTheScreen)
+{
+    for (const double east : {1e38, -1e308, HUGE_VAL, std::nan("")}) {
+        const NBVector2f pixel = lookingNorth(false).projectCamera(kCenter + NBVector3d(east, 0, 0), true);
+        EXPECT_TRUE(std::isfinite(pixel.length()) && std::abs(pixel.x) > 800) << east;
+    }
+}
+
 TEST(Camera, FrustumEndsAtTheScreensEdgesAndTheClipPlanes)
 {
     const struct
