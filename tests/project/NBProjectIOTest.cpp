@@ -164,6 +164,13 @@ TEST(XmlNormalisationTest, AddsUpperCaseAttributesAtTwoPlacesAndDropsWhatIsNotKe
 
     EXPECT_FALSE(sanitizeXml(folder.write(L"a.xml", "<Varnholt><Nodes/><Limit")));
     EXPECT_THAT(readFile(path), HasSubstr("<Nodes />"));
+
+    const LogCapture log;
+    {
+        const FullDisk disk(5);
+        sanitizeXml(path);
+    }
+    EXPECT_TRUE(log.contains("a.xml: the temporary file cannot be written"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <nbexport/project/container/XmlNormalisation.h>
 
+#include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Strings.h>
 #include <nbexport/foundation/text/Utf8.h>
@@ -67,8 +68,9 @@ bool sanitizeXml(const std::wstring& path)
     document.save(stream, "", pugi::format_no_declaration);
     std::string text = std::move(stream).str();
     replaceAll(text, " -- ", " ; ");
-    // A write that fails leaves the root element unclosed, which the parser reports.
-    std::ofstream(file, std::ios::binary) << text;
+    // A write that fails leaves the root element unclosed. That fails the parser, but it cannot say why.
+    if (!(std::ofstream(file, std::ios::binary) << text << std::flush))
+        logFileProblem(path, "the temporary file cannot be written");
     return wellFormed;
 }
 
