@@ -2,6 +2,7 @@
 
 #include <host/Outcome.h>
 
+#include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <unistd.h>
@@ -86,6 +87,13 @@ void runJob(Export::NBExportProcess& job, const std::wstring& output)
     runWithProgressBar(job);
     const NBString concerned = job.getErrorDetails().getPath();
     requireSuccess(job.getReturnCode(), concerned.empty() ? output : concerned.w_str());
+}
+
+void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder)
+{
+    if (!Filesystem::createDirectory(folder, true))
+        throw std::runtime_error(wideToUtf8(folder) + ": the folder cannot be created");
+    runJob(job, folder);
 }
 
 void runWork(const std::function<bool(const std::stop_token&)>& work, const std::wstring& output)

@@ -12,6 +12,9 @@ namespace Varnholt::Stratavox::Host {
 /// Throws as `requireSuccess` does; `output` is what the job writes.
 void runJob(Export::NBExportProcess& job, const std::wstring& output);
 
+/// The same for a job that writes several files into `folder`, which is created first if it is missing.
+void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder);
+
 /// The same for work that is no job: it answers whether it succeeded, and Ctrl-C stops its token.
 void runWork(const std::function<bool(const std::stop_token&)>& work, const std::wstring& output);
 

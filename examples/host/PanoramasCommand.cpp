@@ -7,7 +7,6 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportPanoImageTask.h>
-#include <nbexport/foundation/files/Filesystem.h>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -29,9 +28,7 @@ void exportPanoramas(const PanoramasArguments& arguments)
         scanIds.push_back(scan->getId());
 
     Export::ExportPanoImageTask job(scanIds, project.get(), &repository, folder, utf8ToWide(arguments.format));
-    if (!Filesystem::createDirectory(folder, true))
-        throw std::runtime_error(arguments.folder + ": the folder cannot be created");
-    runJob(job, folder);
+    runJobInFolder(job, folder);
     std::cout << arguments.folder << ": " << job.getTotalScans() << " structured scans\n";
 }
 

@@ -6,7 +6,6 @@
 
 #include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/export/ExportRegionsTask.h>
-#include <nbexport/foundation/files/Filesystem.h>
 
 #include <numeric>
 
@@ -30,14 +29,12 @@ void exportRegions(const RegionsArguments& arguments)
     if (regionIds.empty())
         throw std::runtime_error(arguments.input + ": there is no region to export");
     std::iota(regionIds.begin(), regionIds.end(), PointRegionManager::getMinRegionIndex());
-    if (!Filesystem::createDirectory(folder, true))
-        throw std::runtime_error(arguments.folder + ": the folder cannot be created");
 
     const Export::ExportFileFormat format = Export::getFormatForFile(utf8ToWide("region." + arguments.format));
     Export::ExportRegionsTask job(regionIds, project.get(), format, folder);
     job.setExportFlags(arguments.columns.exportFlags());
     job.setUnifierSettings(arguments.voxel.settings());
-    runJob(job, folder);
+    runJobInFolder(job, folder);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <sample/Survey.h>
 
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/geometry/VectorMath.h>
 
 #include <numbers>
 
@@ -30,8 +31,7 @@ NbcContent sweep(const Scanner& scanner, std::uint64_t columns, std::uint64_t ro
                                                                                              std::uint64_t row) {
         const double azimuth = model.azimuth.gridAngle(column) + centre.azimuthOffset * unit;
         const double elevation = model.elevation.gridAngle(row) + centre.elevationOffset * unit;
-        const double level = std::cos(elevation);
-        return scanner.measure({level * std::cos(azimuth), level * std::sin(azimuth), std::sin(elevation)});
+        return scanner.measure(Math::directionAt(azimuth, elevation));
     };
     content.colorAt = [echoAt](std::uint64_t column, std::uint64_t row) { return echoAt(column, row).color; };
     content.cellAt = [=, unit = content.rangeScale](std::uint64_t column, std::uint64_t row) {

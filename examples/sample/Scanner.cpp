@@ -1,5 +1,7 @@
 #include <sample/Scanner.h>
 
+#include <nbexport/foundation/geometry/VectorMath.h>
+
 #include <numbers>
 
 namespace Varnholt::Stratavox::Sample {
@@ -32,25 +34,12 @@ SweepGrid SweepGrid::holding(std::uint64_t cells)
     return grid;
 }
 
-double SweepGrid::step() const
-{
-    return std::numbers::pi / static_cast<double>(rows);
-}
-
-double SweepGrid::azimuth(std::uint64_t column) const
-{
-    return std::numbers::pi - (static_cast<double>(column) + 0.5) * step();
-}
-
-double SweepGrid::elevation(std::uint64_t row) const
-{
-    return std::numbers::pi / 2 - (static_cast<double>(row) + 0.5) * step();
-}
-
 NBVector3d SweepGrid::direction(std::uint64_t column, std::uint64_t row) const
 {
-    const double level = std::cos(elevation(row));
-    return {level * std::cos(azimuth(column)), level * std::sin(azimuth(column)), std::sin(elevation(row))};
+    using std::numbers::pi;
+    const double step = pi / static_cast<double>(rows);
+    return Math::directionAt(pi - (static_cast<double>(column) + 0.5) * step,
+                             pi / 2 - (static_cast<double>(row) + 0.5) * step);
 }
 
 } // namespace Varnholt::Stratavox::Sample

@@ -34,11 +34,7 @@ struct SweepGrid
     static SweepGrid holding(std::uint64_t cells);
 
     std::uint64_t columns() const { return 2 * rows; }
-    /// The side of a cell, in radians.
-    double step() const;
-    /// Of a cell's centre, in radians.
-    double azimuth(std::uint64_t column) const;
-    double elevation(std::uint64_t row) const;
+    /// The unit vector through a cell's centre.
     NBVector3d direction(std::uint64_t column, std::uint64_t row) const;
 
     std::uint64_t rows = 1;

@@ -16,9 +16,9 @@ using Point = BasicOctreeImportPoint;
 constexpr std::uint64_t kPointsPerRun = 16'384;
 constexpr std::size_t kRunsPerBatch = 8;
 
-std::wstring scanPath(const std::wstring& folder, const Scanner& scanner)
+std::wstring supportFolder(const std::wstring& folder)
 {
-    return Filesystem::combine(Filesystem::combine(folder, L"site Support"), scanner.name + L".nbs");
+    return Filesystem::combine(folder, L"site Support");
 }
 
 Point measurePoint(const Scanner& scanner, const NBVector3d& direction)
@@ -61,7 +61,7 @@ std::vector<std::wstring> scanPaths(const std::wstring& folder)
 {
     std::vector<std::wstring> paths;
     for (const Scanner& scanner : scanners())
-        paths.push_back(scanPath(folder, scanner));
+        paths.push_back(Filesystem::combine(supportFolder(folder), scanner.name + L".nbs"));
     return paths;
 }
 
@@ -72,14 +72,16 @@ std::uint64_t pointsOfScan(std::size_t index, std::uint64_t pointCount)
 
 bool writeScans(const std::wstring& folder, std::uint64_t pointCount, const std::stop_token& cancelled)
 {
-    const auto& [first, second] = scanners();
-    if (const std::wstring support = Filesystem::parentPath(scanPath(folder, first));
-        !Filesystem::createDirectory(support, true)) {
-        logFileProblem(support, "cannot create the folder");
+    if (!Filesystem::createDirectory(supportFolder(folder), true)) {
+        logFileProblem(supportFolder(folder), "cannot create the folder");
         return false;
     }
-    return writeScan(scanPath(folder, first), first, pointsOfScan(0, pointCount), cancelled) &&
-           writeScan(scanPath(folder, second), second, pointsOfScan(1, pointCount), cancelled);
+    const std::vector<std::wstring> paths = scanPaths(folder);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!writeScan(paths[i], scanners()[i], pointsOfScan(i, pointCount), cancelled))
+            return false;
+    }
+    return true;
 }
 
 } // namespace Varnholt::Stratavox::Sample

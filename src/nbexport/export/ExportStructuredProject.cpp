@@ -8,6 +8,7 @@
 #include <nbexport/export/OutputFrame.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/geometry/VectorMath.h>
 #include <nbexport/foundation/threads/PrepareAhead.h>
 
 #include <cmath>
@@ -21,9 +22,7 @@ using Cell = SphericalScanReader::RawSphericalPixel;
 /// A scale that differs from axis to axis changes a cell's direction as well as its range.
 Cell scaled(Cell cell, const NBRotationMatrix& scale)
 {
-    const double level = std::cos(cell.elevation);
-    const NBVector3d ray =
-        scale * NBVector3d(level * std::cos(cell.azimuth), level * std::sin(cell.azimuth), std::sin(cell.elevation));
+    const NBVector3d ray = scale * Math::directionAt(cell.azimuth, cell.elevation);
     cell.range *= ray.length();
     cell.azimuth = std::atan2(ray.y, ray.x);
     cell.elevation = std::atan2(ray.z, std::hypot(ray.x, ray.y));

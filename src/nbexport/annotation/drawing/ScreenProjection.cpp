@@ -2,14 +2,14 @@
 
 #include <nbexport/engine/scene/alCamera.h>
 #include <nbexport/foundation/geometry/NBLineSegment.h>
+#include <nbexport/foundation/geometry/VectorMath.h>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
 
 NBVector3d unitVectorOf(const SphericalDirection& direction)
 {
-    const double level = std::cos(direction.elevation);
-    return {std::cos(direction.azimuth) * level, std::sin(direction.azimuth) * level, std::sin(direction.elevation)};
+    return Math::directionAt(direction.azimuth, direction.elevation);
 }
 
 } // namespace

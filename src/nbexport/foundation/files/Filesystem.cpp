@@ -94,6 +94,13 @@ std::wstring canonical(const std::wstring& path, const std::wstring& base)
     return fromNative(resolvedFile(toNative(base) / toNative(path)));
 }
 
+std::wstring behindLinks(const std::wstring& path)
+{
+    std::error_code error;
+    const fs::path resolved = fs::canonical(toNative(path), error);
+    return error ? path : fromNative(resolved);
+}
+
 std::wstring makeRelative(const std::wstring& base, const std::wstring& path)
 {
     return fromNative(resolvedFile(toNative(path)).lexically_proximate(resolvedFolder(toNative(base))));

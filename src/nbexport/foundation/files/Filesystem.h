@@ -36,6 +36,8 @@ std::wstring nativePathFromWindowsPath(const std::wstring& path);
 
 /// `path` made absolute against `base`. Dots and links among its folders are resolved; the file keeps its name.
 std::wstring canonical(const std::wstring& path, const std::wstring& base = {});
+/// The file that `path` leads to through any links; `path` itself when nothing is there.
+std::wstring behindLinks(const std::wstring& path);
 /// The way from the folder `base` to `path`.
 std::wstring makeRelative(const std::wstring& base, const std::wstring& path);
 

@@ -2,7 +2,6 @@
 
 #include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/files/Filesystem.h>
-#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <stdexcept>
@@ -14,7 +13,7 @@ SetAsideFile::SetAsideFile(const std::wstring& path) : m_path(path)
     if (!Filesystem::isFile(path))
         return;
     // Behind a link, it is the file that is replaced.
-    m_path = Filesystem::fromNative(std::filesystem::canonical(Filesystem::toNative(path)));
+    m_path = Filesystem::behindLinks(path);
     m_aside = Filesystem::combine(Filesystem::parentPath(m_path), NBUUID().getWString() + L".old");
     if (!Filesystem::rename(m_path, m_aside))
         throw std::runtime_error(wideToUtf8(path) + ": the file cannot be replaced");

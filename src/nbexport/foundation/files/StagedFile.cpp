@@ -2,18 +2,9 @@
 
 #include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/files/Filesystem.h>
-#include <nbexport/foundation/files/NativePath.h>
 
 namespace Varnholt::Stratavox {
 namespace {
-
-/// Writing to a link is meant to change the file behind it.
-std::wstring behindLinks(const std::wstring& path)
-{
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(Filesystem::toNative(path), error);
-    return error ? path : Filesystem::fromNative(resolved);
-}
 
 std::wstring stagingPathFor(const std::wstring& target)
 {
@@ -24,7 +15,9 @@ std::wstring stagingPathFor(const std::wstring& target)
 
 } // namespace
 
-StagedFile::StagedFile(const std::wstring& target) : m_target(behindLinks(target)), m_path(stagingPathFor(m_target)) {}
+StagedFile::StagedFile(const std::wstring& target)
+    : m_target(Filesystem::behindLinks(target)), m_path(stagingPathFor(m_target))
+{}
 
 StagedFile::~StagedFile()
 {

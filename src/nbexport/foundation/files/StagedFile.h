@@ -6,6 +6,7 @@ namespace Varnholt::Stratavox {
 
 /// Replaces a file in one step or not at all: write to `path`, which lies beside the target, close it, then `commit`.
 /// Without a commit, what was written is removed and an earlier file at the target stays untouched.
+/// Behind a link, it is the file that is replaced.
 class StagedFile
 {
 public:

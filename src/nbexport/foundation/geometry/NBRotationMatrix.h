@@ -24,7 +24,6 @@ public:
     /// About X by `degrees.x`, then about Y, then about Z.
     static NBRotationMatrix fromEulerDegrees(const NBVector3d& degrees);
 
-    const NBVector3d& getRow(std::size_t index) const { return m_rows[index]; }
     NBVector3d getColumn(std::size_t index) const { return {m_rows[0][index], m_rows[1][index], m_rows[2][index]}; }
     std::array<double, 9> toRowMajor() const;
     /// The rotation without its scale, with `w` not negative.

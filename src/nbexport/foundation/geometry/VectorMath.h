@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/geometry/NBVector.h>
 
+#include <cmath>
 #include <vector>
 
 namespace Varnholt::Stratavox::Math {
@@ -12,6 +13,13 @@ double angleBetween(const NBVector3d& a, const NBVector3d& b);
 /// Whether the sine of the angle between the directions is at most `tolerance`, so opposite ones count too. The zero
 /// vector is parallel to everything.
 bool areParallel(const NBVector3d& a, const NBVector3d& b, double tolerance);
+
+/// The unit vector at `azimuth` radians counter-clockwise from X, and `elevation` radians above the XY plane.
+inline NBVector3d directionAt(double azimuth, double elevation)
+{
+    const double level = std::cos(elevation);
+    return {level * std::cos(azimuth), level * std::sin(azimuth), std::sin(elevation)};
+}
 
 /// Some unit vector at right angles to `v`.
 NBVector3d getNormalizedOrthogonalVector(const NBVector3d& v);
