@@ -7,17 +7,18 @@
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/foundation/geometry/NormalUtils.h>
 #include <nbexport/foundation/threads/ForkJoin.h>
-#include <nbexport/foundation/units/NBUnitService.h>
 
 #include <support/E57File.h>
+#include <support/ExportedPositions.h>
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
+#include <support/SphereLeaf.h>
 #include <support/TempFolder.h>
 #include <support/TestScan.h>
+#include <support/UnitScope.h>
 #include <support/Vectors.h>
 
 #include <deque>
-#include <sstream>
 #include <thread>
 
 namespace Varnholt::Stratavox::Export {
@@ -39,27 +40,6 @@ protected:
             threads.emplace_back(&ExportProject::start, &jobs.emplace_back(&state, flags, folder / name));
     }
 
-    Points served()
-    {
-        NBEngineStateDataSource source(state, true);
-        Points points;
-        for (source.open(); source.advancePoint();)
-            source.getPosition(points.emplace_back());
-        return points;
-    }
-
-    Points ptsPoints(const std::wstring& name) const
-    {
-        std::istringstream text(folder.read(name));
-        std::size_t count = 0;
-        text >> count;
-        Points points;
-        for (NBVector3d p; text >> p.x >> p.y >> p.z;)
-            points.push_back(p);
-        EXPECT_EQ(count, points.size());
-        return points;
-    }
-
     Points e57Points(const std::wstring& name) const
     {
         Points points;
@@ -71,7 +51,7 @@ protected:
     void expectEveryFormatToHold(const Points& expected)
     {
         run({{L"a.pts", 0}, {L"scans.e57", 0}, {L"merged.e57", ExportFlags::kMergeScans}});
-        for (const Points& points : {ptsPoints(L"a.pts"), e57Points(L"scans.e57"), e57Points(L"merged.e57")}) {
+        for (const Points& points : {readPts(folder / L"a.pts"), e57Points(L"scans.e57"), e57Points(L"merged.e57")}) {
             ASSERT_EQ(points.size(), expected.size());
             for (std::size_t i = 0; i < points.size(); ++i)
                 ASSERT_LT(points[i].distanceTo(expected[i]), 1e-5) << i;
@@ -92,9 +72,8 @@ TEST_F(PointExport, PtsIsExactToTheByteInTheCurrentUnit)
     addScan(state, folder / L"a.nbs", points, {.pose = {.translation = {100, 0, 0}, .rotation = {0, 0, 90}}});
     addScan(state, folder / L"b.nbs", points, {.rgb = false, .intensity = false, .normals = false});
 
-    NBUnitService::setUnitType(NBUnitType::Millimetres);
+    const UnitScope unit(NBUnitType::Millimetres);
     run({{L"a.pts", kAllColumns}, {L"a.xyz", 0}});
-    NBUnitService::setUnitType(NBUnitType::Metres);
 
     EXPECT_EQ(folder.read(L"a.pts"), "2                 \n102000 1500 125 255 255 128 0 0 1 0\r\n1500 -2000 125\r\n");
     EXPECT_EQ(jobs[0].getProgress(), 200);
@@ -114,8 +93,8 @@ TEST_F(PointExport, AllFormatsAgreeUnderPosesScalesFramesAndDeletions)
     state.getPointCloudProject()->setToGlobalFromWorldTransform(
         {NBRotationMatrix::fromEulerDegrees({1, 2, 45}), {7, 8, 9}});
 
-    ASSERT_EQ(served().size(), 1625U);
-    expectEveryFormatToHold(served());
+    ASSERT_EQ(servedPositions(state).size(), 1625U);
+    expectEveryFormatToHold(servedPositions(state));
     const E57File scans(folder / L"scans.e57");
     EXPECT_EQ(scans.count("data3D/*"), 2U);
     EXPECT_EQ(scans.text("data3D/*[2]/name"), "scaled");
@@ -130,27 +109,20 @@ TEST_F(PointExport, AllFormatsHoldAReprojectedScanInTheTargetSystem)
     addScan(state, folder / L"a.nbs", gridPoints(3, 3, 3),
             {.lidar = true, .coordinateSystem = L"EPSG:25832", .pose = {.translation = site, .rotation = {}}});
     state.getPointCloudProject()->setGeoReference(site);
-    Points expected = served();
+    Points expected = servedPositions(state);
     ASSERT_TRUE(NBSpatialReference::create(L"EPSG:25832", L"EPSG:25833")->transform(expected, true));
     ASSERT_TRUE(state.getPointCloudProject()->setTargetCoordinateSystem(L"EPSG:25833"));
 
     expectEveryFormatToHold(expected);
-    EXPECT_THAT(served().back(), IsNear(expected.back(), 1e-5));
+    EXPECT_THAT(servedPositions(state).back(), IsNear(expected.back(), 1e-5));
 }
 
 TEST_F(PointExport, AllFormatsLeaveOutWhatLimitBoxClipsDeletionsAndRegionsHide)
 {
-    const auto ballAround = [](const NBVector3d& centre) {
-        const auto ball = std::make_shared<SphereSelectionNode>();
-        ball->spheres.push_back({centre, 2.5});
-        OperationTreeIntermNode tree;
-        tree.selection = ball;
-        return tree;
-    };
     addScan(state, folder / L"a.nbs", gridPoints(20, 10, 10), {.pointsPerContainer = 50});
     const NBVector3d deleted(3, 3, 3);
     const NBVector3d hidden(10, 6, 6);
-    Points expected = served();
+    Points expected = servedPositions(state);
     std::erase_if(expected, [&](const NBVector3d& p) {
         return p.x > 14 || p.z == 0 || p.distanceTo(deleted) < 2.5 || p.distanceTo(hidden) < 2.5;
     });
@@ -161,13 +133,13 @@ TEST_F(PointExport, AllFormatsLeaveOutWhatLimitBoxClipsDeletionsAndRegionsHide)
     floor.planes.push_back({{}, NBPlane({0, 0, 1}, 0.0), 0.5});
     floor.planeLimitBoxes.emplace_back();
     selections.getPointClipManager()->onLoad({.clips = {floor}});
-    selections.getPointDeleteRegionManager()->onLoad(ballAround(deleted));
+    selections.getPointDeleteRegionManager()->onLoad(sphereLeaf(deleted, 2.5));
     LayerNode layer;
     layer.visible = false;
-    layer.operationTree = ballAround(hidden);
+    layer.operationTree = sphereLeaf(hidden, 2.5);
     selections.getPointRegionManager()->addLayer(layer);
 
-    EXPECT_EQ(served(), expected);
+    EXPECT_EQ(servedPositions(state), expected);
     expectEveryFormatToHold(expected);
 }
 
@@ -175,8 +147,8 @@ TEST_F(PointExport, AllFormatsKeepAFloorThatRoundingPutsJustBelowTheLimitBox)
 {
     addScan(state, folder / L"a.nbs", gridPoints(3, 3, 1), {.pose = {.translation = {0, 0, 0.3}, .rotation = {}}});
     state.getActiveLimitBox()->setBox(NBOrientedBoundingBox(NBBox({-1, -1, 0.1 + 0.2}, {5, 5, 5})));
-    ASSERT_EQ(served().size(), 9U);
-    expectEveryFormatToHold(served());
+    ASSERT_EQ(servedPositions(state).size(), 9U);
+    expectEveryFormatToHold(servedPositions(state));
 }
 
 TEST_F(PointExport, ScansWithoutAVisiblePointGiveValidEmptyFiles)
@@ -185,7 +157,7 @@ TEST_F(PointExport, ScansWithoutAVisiblePointGiveValidEmptyFiles)
     run({{L"a.pts", 0}, {L"a.e57", 0}});
     EXPECT_EQ(folder.read(L"a.pts"), std::string(18, ' ') + '\n');
     EXPECT_EQ(E57File(folder / L"a.e57").count("data3D/*"), 0U);
-    EXPECT_TRUE(served().empty());
+    EXPECT_TRUE(servedPositions(state).empty());
 }
 
 TEST_F(PointExport, E57HoldsIntensityAndNormalsInTheFrameOfItsPositions)
@@ -209,7 +181,7 @@ TEST_F(PointExport, E57KeepsEveryPointAcrossBlocks)
     addScan(state, folder / L"a.nbs", gridPoints(50, 50, 41), {.rgb = false, .intensity = false, .normals = false});
     const LogCapture log;
     run({{L"a.e57", 0}});
-    EXPECT_TRUE(e57Points(L"a.e57") == served());
+    EXPECT_TRUE(e57Points(L"a.e57") == servedPositions(state));
     EXPECT_TRUE(log.contains("total points written to e57: 102500"));
 }
 

@@ -1,13 +1,15 @@
 #include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/export/ExportRegionsTask.h>
 
+#include <support/ExportedPositions.h>
 #include <support/LogCapture.h>
+#include <support/SphereLeaf.h>
 #include <support/TempFolder.h>
 #include <support/TestScan.h>
+#include <support/Vectors.h>
 
 #include <gmock/gmock.h>
 
-#include <sstream>
 #include <thread>
 
 namespace Varnholt::Stratavox::Export {
@@ -53,13 +55,11 @@ protected:
 
     int addRegion(const std::wstring& name, double firstX, double lastX, bool visible = true, bool removed = false)
     {
-        const auto sphere = std::make_shared<SphereSelectionNode>();
-        sphere->spheres.push_back({{(firstX + lastX) / 2, 0, 0}, (lastX - firstX) / 2 + 0.25});
         LayerNode layer;
         layer.name = name;
         layer.visible = visible;
         layer.removed = removed;
-        layer.operationTree.selection = sphere;
+        layer.operationTree = sphereLeaf({(firstX + lastX) / 2, 0, 0}, (lastX - firstX) / 2 + 0.25);
         return regions().addLayer(layer);
     }
 
@@ -112,8 +112,7 @@ TEST_F(ExportRegions, APointListTakesTheExportFlags)
     job.setExportFlags(0);
     job.start();
 
-    std::istringstream text(output.read(L"Stairs.pts"));
-    EXPECT_THAT(std::vector(std::istream_iterator<double>(text), {}), ElementsAre(1, 4, 0, 0));
+    EXPECT_THAT(readPts(output / L"Stairs.pts"), ElementsAre(NBVector3d(4, 0, 0)));
 }
 
 TEST_F(ExportRegions, EveryNameBecomesAFileOfItsOwnInsideTheFolder)

@@ -217,7 +217,7 @@ TEST_F(StructuredExport, ACancelInsideAGridLeavesNoFile)
     addStructuredScan(L"a");
     const auto before = folder.entries();
     prepare();
-    NBLog::getLogFile()->setSink([&](std::string_view text, bool) {
+    const LogCapture canceller([&](std::string_view text) {
         if (text.starts_with("writing new structured scan"))
             std::ranges::for_each(jobs, &ExportJob::cancel);
     });

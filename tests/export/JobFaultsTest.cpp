@@ -226,18 +226,15 @@ TEST_F(JobFaults, AGridThatIsCutShortWhileItIsWrittenDoesNotReadAsZeros)
 {
     const Kind spherical{"spherical", Job::Spherical, L"Tank.e57"};
     const JobRun& only = add(spherical);
-    std::string complaint;
     int gridsBegun = 0;
-    NBLog::getLogFile()->setSink([&](std::string_view text, bool isDetail) {
+    const LogCapture ownLog([&](std::string_view text) {
         if (text.starts_with("writing new structured scan") && ++gridsBegun == 2)
             cutInHalf(secondGrid);
-        if (!isDetail)
-            complaint = text;
     });
     runAll();
     EXPECT_EQ(only.job->getReturnCode(), NBCode::Failure);
     EXPECT_EQ(only.job->getErrorDetails().getPath(), secondGrid);
-    EXPECT_THAT(complaint, testing::HasSubstr("scan2.nbc: cannot read tile"));
+    EXPECT_THAT(ownLog.complaints(), testing::Contains(testing::HasSubstr("scan2.nbc: cannot read tile")));
     EXPECT_THAT(only.output.entries(), testing::IsEmpty());
 }
 

@@ -1,6 +1,6 @@
 #include <nbexport/export/ExportProject.h>
-#include <nbexport/export/NBEngineStateDataSource.h>
 
+#include <support/ExportedPositions.h>
 #include <support/LogCapture.h>
 #include <support/SegmentXml.h>
 #include <support/TempFolder.h>
@@ -10,7 +10,6 @@
 
 #include <deque>
 #include <set>
-#include <sstream>
 #include <thread>
 
 namespace Varnholt::Stratavox::Export {
@@ -23,9 +22,12 @@ using Point = const NBVector3d&;
 /// Positions in whole millimetres.
 using PointSet = std::multiset<std::array<long, 3>>;
 
-void insert(PointSet& set, Point p)
+PointSet setOf(const std::vector<NBVector3d>& positions)
 {
-    set.insert({std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000)});
+    PointSet set;
+    for (Point p : positions)
+        set.insert({std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000)});
+    return set;
 }
 
 std::string segments(const std::string& managers)
@@ -88,19 +90,9 @@ protected:
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const PointSet expected = expectedBy(cases[i]);
             EXPECT_FALSE(expected.empty()) << cases[i].name;
-            EXPECT_EQ(readPts(ptsPath(i)), expected) << cases[i].name;
-            EXPECT_EQ(served(projects[i]), expected) << cases[i].name;
+            EXPECT_EQ(setOf(readPts(ptsPath(i))), expected) << cases[i].name;
+            EXPECT_EQ(setOf(servedPositions(projects[i])), expected) << cases[i].name;
         }
-    }
-
-    static PointSet served(const NBEngineState& state)
-    {
-        NBEngineStateDataSource source(state, true);
-        PointSet points;
-        NBVector3d position;
-        for (source.open(); source.advancePoint(); insert(points, position))
-            source.getPosition(position);
-        return points;
     }
 
 private:
@@ -108,26 +100,15 @@ private:
 
     PointSet expectedBy(const Case& c) const
     {
-        PointSet points;
+        std::vector<NBVector3d> points;
         for (const TestPoint& point : m_points) {
             const NBVector3d& p = point.position;
             for (Point world : {p, NBVector3d(7 - p.y, p.x, p.z + 0.5)}) {
                 if (c.isExported(world))
-                    insert(points, {1000 - (world.y - 2000), 2000 + (world.x - 1000), world.z + 4});
+                    points.emplace_back(1000 - (world.y - 2000), 2000 + (world.x - 1000), world.z + 4);
             }
         }
-        return points;
-    }
-
-    static PointSet readPts(const std::wstring& path)
-    {
-        std::istringstream text(readFile(path));
-        std::size_t count = 0;
-        text >> count;
-        PointSet points;
-        for (NBVector3d p; text >> p.x >> p.y >> p.z;)
-            insert(points, p);
-        return points;
+        return setOf(points);
     }
 
     TempFolder m_folder;
@@ -252,7 +233,7 @@ TEST_F(ProjectVisibility, AProjectWhoseDeletionsCannotBeEvaluatedDoesNotLoadAndS
     EXPECT_EQ(open(project, segments(deletions(leaf("<SphereSelection/>")))), NBCode::Failure);
     EXPECT_TRUE(log.contains("site.nbp: a selection or clip cannot be evaluated: \"SphereInfo\" is missing"))
         << log.text();
-    EXPECT_TRUE(served(project).empty());
+    EXPECT_TRUE(servedPositions(project).empty());
 }
 
 } // namespace

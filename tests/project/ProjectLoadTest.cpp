@@ -5,6 +5,7 @@
 #include <support/TempFolder.h>
 #include <support/TestProject.h>
 #include <support/TestScan.h>
+#include <support/UnitScope.h>
 
 #include <nbexport/engine/assembly/ProjectAssembly.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
@@ -26,12 +27,6 @@ class ProjectLoadTest : public testing::Test
 {
 protected:
     ProjectLoadTest() { writeScan(scan, gridPoints(2, 2, 2)); }
-    ~ProjectLoadTest() override
-    {
-        NBUnitService::setUnitType(NBUnitType::Metres);
-        NBUnitService::setUnitPrecision(NBUnitService::kNoPrecision);
-        NBUnitService::setUnitAdapted(true);
-    }
 
     std::string oneScan() const { return "<Nodes>" + scanXml("a", scan) + "</Nodes>"; }
     NBCode open(const std::string& sections) { return openProject(project, writeProject(path, sections)); }
@@ -44,6 +39,7 @@ protected:
         return folder.write(name, bytes);
     }
 
+    UnitScope unit;
     TempFolder folder;
     std::wstring scan = folder / L"a.nbs";
     std::wstring path = folder / L"Site.nbp";
@@ -77,9 +73,8 @@ TEST_F(ProjectLoadTest, OpeningAHealthyProjectChangesNothingOnDisk)
 
 TEST_F(ProjectLoadTest, OnlyAWholeProjectIsASuccess)
 {
-    constexpr std::size_t kMinorVersionOffset = 12;
     const std::string good = scanXml("a", scan);
-    const std::string older = scanXml("older", patchedScan(L"older.nbs", kMinorVersionOffset, 1));
+    const std::string older = scanXml("older", patchedScan(L"older.nbs", kMinorVersionAt, 1));
     const std::string missing = scanXml("missing", folder / L"missing.nbs");
     const std::string cutShort = scanXml("short", folder.write(L"short.nbs", readFile(scan).substr(0, 98'610)));
     const auto whole = [](const std::string& scans, const std::string& rest = {}) {

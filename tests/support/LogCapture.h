@@ -3,6 +3,7 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/text/NBString.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -14,9 +15,12 @@ namespace Varnholt::Stratavox::Testing {
 class LogCapture
 {
 public:
-    LogCapture()
+    /// `onMessage` lets a test step in at a message, on the thread that logs it.
+    explicit LogCapture(const std::function<void(std::string_view)>& onMessage = {})
     {
-        m_previous = NBLog::getLogFile()->setSink([this](std::string_view text, bool isDetail) {
+        m_previous = NBLog::getLogFile()->setSink([this, onMessage](std::string_view text, bool isDetail) {
+            if (onMessage)
+                onMessage(text);
             const std::scoped_lock lock(m_mutex);
             m_messages.emplace_back(text);
             if (!isDetail)

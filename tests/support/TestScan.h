@@ -15,6 +15,10 @@ namespace Varnholt::Stratavox::Testing {
 
 using TestPoint = ExtendedOctreeImportPoint;
 
+/// Where a scan file keeps the lowest byte of each, for a test that patches its version.
+inline constexpr std::size_t kMajorVersionAt = 8;
+inline constexpr std::size_t kMinorVersionAt = 12;
+
 struct TestScanOptions
 {
     bool rgb = true;

@@ -66,7 +66,10 @@ TEST_F(Indexer, ACancelLeavesTheEarlierFile)
 {
     for (const int moment : {75, 100}) {
         cancel = {};
-        EXPECT_FALSE(index([&](int percent) { percent == moment&& cancel.request_stop(); }));
+        EXPECT_FALSE(index([&](int percent) {
+            if (percent == moment)
+                cancel.request_stop();
+        }));
         EXPECT_EQ(readFile(target), "earlier");
         EXPECT_EQ(folder.entries().size(), 4U);
     }

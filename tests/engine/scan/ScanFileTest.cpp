@@ -15,9 +15,6 @@
 namespace Varnholt::Stratavox::Testing {
 namespace {
 
-constexpr std::size_t kMajorVersionAt = 8;
-constexpr std::size_t kMinorVersionAt = 12;
-
 /// A small scan with all three blocks in each of its containers.
 class ScanFile : public testing::Test
 {

@@ -8,6 +8,7 @@
 #include <nbexport/engine/selection/alPointSelectionManager.h>
 
 #include <engine/selection/SceneGenerator.h>
+#include <support/SphereLeaf.h>
 #include <support/TempFolder.h>
 #include <support/TestScan.h>
 #include <support/Vectors.h>
@@ -18,13 +19,6 @@ namespace {
 using namespace Testing;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-OperationTreeIntermNode sphereLeaf(const NBVector3d& centre, double radius)
-{
-    const auto sphere = std::make_shared<SphereSelectionNode>();
-    sphere->spheres = {{centre, radius}};
-    return {TreeOperation::None, sphere, nullptr, nullptr};
-}
 
 class Visibility : public testing::Test
 {

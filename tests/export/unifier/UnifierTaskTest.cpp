@@ -189,7 +189,7 @@ TEST(UnifierTask, ASourceThatFailsInEitherPassFailsTheJob)
     }
 }
 
-TEST(UnifierTask, AnExceptionOnAnyThreadFailsTheJob)
+TEST(UnifierTask, AnExceptionInTheSourceOrInAStageFailsTheJob)
 {
     {
         Job job;

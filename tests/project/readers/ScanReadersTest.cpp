@@ -99,7 +99,6 @@ TEST_F(ScanReaders, AnEmptyElementIsAMissingScanWithTheDefaults)
 
 TEST_F(ScanReaders, TheLastFailureIsTheSectionsCode)
 {
-    constexpr std::size_t kMinorVersionAt = 12;
     write(L"good");
     folder.write(L"older", folder.read(L"good").replace(kMinorVersionAt, 1, "\1"));
     folder.write(L"foreign", "not a scan");
