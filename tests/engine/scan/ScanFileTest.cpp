@@ -112,6 +112,7 @@ TEST_F(ScanFile, ImpossibleValuesAreRefusedAlsoUnderValidChecksums)
         [](auto& header, auto&) { header.description.pose.scale.x = NAN; },
         [](auto& header, auto&) { header.description.pose.scale.x = 1e308; },
         [](auto& header, auto&) { header.bounds = NBBox(NBVector3d(), HUGE_VAL); },
+        [](auto& header, auto&) { header.description.metaData.coordinateSystem = L"EPSG:\x1d"; },
         [](auto& header, auto& entry) { header.pointCount += kHuge, entry.pointCount += kHuge; },
         [](auto&, auto& entry) { entry.pointsOffset = 0; },
         [](auto&, auto& entry) { entry.segmentsOffset = ~std::uint64_t{0}; },

@@ -4,6 +4,7 @@
 #include <nbexport/foundation/geometry/SafeRange.h>
 #include <nbexport/foundation/text/Utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -62,6 +63,12 @@ bool isPlacedInSafeRange(const Fields& fields)
            (bounds.isEmpty() || (inSafeRange(bounds.getMin()) && inSafeRange(bounds.getMax())));
 }
 
+/// A project file cannot hold other control characters, and would name another coordinate system than its scan.
+bool isPlainText(std::wstring_view text)
+{
+    return std::ranges::all_of(text, [](wchar_t c) { return c >= L' ' || c == L'\t' || c == L'\n' || c == L'\r'; });
+}
+
 std::uint32_t checksumOf(std::span<const std::byte> block)
 {
     const auto covered = block.subspan(offsetof(Fields, tableChecksum));
@@ -106,20 +113,23 @@ std::optional<OctreeFileHeader> OctreeFileHeader::decode(std::span<const std::by
         return std::nullopt;
 
     const auto* text = reinterpret_cast<const char*>(&block[sizeof fields]);
-    return OctreeFileHeader{
-        .id = NBUUID(fields.id),
-        .description = {.metaData = {fields.attributeFlags, utf8ToWide({text, fields.coordinateSystemSize})},
-                        .pose = fields.pose,
-                        .terrestrial = fields.terrestrial != 0,
-                        .provider = fields.provider,
-                        .minIntensity = fields.minIntensity,
-                        .maxIntensity = fields.maxIntensity,
-                        .segmentCount = fields.segmentCount},
-        .bounds = fields.bounds,
-        .pointCount = fields.pointCount,
-        .containerCount = fields.containerCount,
-        .tableOffset = fields.tableOffset,
-        .tableChecksum = fields.tableChecksum};
+    const std::wstring coordinateSystem = utf8ToWide({text, fields.coordinateSystemSize});
+    if (!isPlainText(coordinateSystem))
+        return std::nullopt;
+
+    return OctreeFileHeader{.id = NBUUID(fields.id),
+                            .description = {.metaData = {fields.attributeFlags, coordinateSystem},
+                                            .pose = fields.pose,
+                                            .terrestrial = fields.terrestrial != 0,
+                                            .provider = fields.provider,
+                                            .minIntensity = fields.minIntensity,
+                                            .maxIntensity = fields.maxIntensity,
+                                            .segmentCount = fields.segmentCount},
+                            .bounds = fields.bounds,
+                            .pointCount = fields.pointCount,
+                            .containerCount = fields.containerCount,
+                            .tableOffset = fields.tableOffset,
+                            .tableChecksum = fields.tableChecksum};
 }
 
 NBCode OctreeFileHeader::checkVersion(std::span<const std::byte, kSize> block)

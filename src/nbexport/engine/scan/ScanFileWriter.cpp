@@ -44,7 +44,7 @@ bool ScanFileWriter::finish()
     if (!block)
         return fail("the coordinate system's text is too long for a scan file");
     if (!OctreeFileHeader::decode(std::span(*block).first<OctreeFileHeader::kSize>()))
-        return fail("the scan's pose or extent is out of range, so it could not be loaded again");
+        return fail("the scan's pose, extent or coordinate system is unusable, so it could not be loaded again");
 
     write(m_table);
     m_stream.seekp(0);
