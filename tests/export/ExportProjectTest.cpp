@@ -36,6 +36,7 @@ protected:
     void run(const std::vector<std::pair<std::wstring, int>>& namesAndFlags)
     {
         std::vector<std::jthread> threads;
+        threads.reserve(namesAndFlags.size());
         for (const auto& [name, flags] : namesAndFlags)
             threads.emplace_back(&ExportProject::start, &jobs.emplace_back(&state, flags, folder / name));
     }

@@ -16,6 +16,7 @@ struct Interval
     double maximum = -std::numeric_limits<double>::infinity();
 };
 
+/// A point set in the file. Its bounds and locations are complete once it has ended.
 struct StoredPointSet
 {
     Data3D header;

@@ -17,6 +17,7 @@ struct RecordsLocation
 };
 
 /// Streams records into one section at the end of a file, which takes nothing else until `finish`.
+/// Every failure throws `Error`.
 class RecordSection
 {
 public:
@@ -25,6 +26,7 @@ public:
     /// Adds `count` records, given as one column per field of the prototype.
     void write(std::span<const Column> columns, std::size_t count);
 
+    /// Writes the last records and the index, and fills in the section's header. Nothing can be added afterwards.
     RecordsLocation finish();
 
 private:

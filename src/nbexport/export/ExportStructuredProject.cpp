@@ -118,10 +118,15 @@ void ExportStructuredProject::exportShot(const NBShot& shot, bool structured)
     }
 
     const auto* const laserShot = dynamic_cast<const NBLaserShot*>(&shot);
-    if (!laserShot || !laserShot->checkIfNbcExists())
+    if (!laserShot || !laserShot->checkIfNbcExists()) {
         logFileProblem(laserShot ? laserShot->getFilePath() : shot.getShotName().w_str(),
                        "the NBC file is missing, so its shot is skipped");
-    else if (scan->getEstimatedNumberOfVisiblePoints() > 0 && !exportStructuredShot(*laserShot, *scan) && mayGoOn())
+        return;
+    }
+    if (scan->getEstimatedNumberOfVisiblePoints() == 0 || exportStructuredShot(*laserShot, *scan))
+        return;
+    // A cancel, the scan file and the writer each leave their mark; without one, it was the .nbc file that failed.
+    if (mayGoOn())
         stopAtUnreadable(laserShot->getFilePath());
 }
 

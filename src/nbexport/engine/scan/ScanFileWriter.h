@@ -19,6 +19,7 @@ public:
     ScanFileWriter(const std::wstring& path, const ScanDescription& description);
 
     [[nodiscard]] bool append(const EncodedContainer& container);
+    /// Writes the table and the header, and puts the file in its place. False also for a file that would not load.
     [[nodiscard]] bool finish();
 
 private:
