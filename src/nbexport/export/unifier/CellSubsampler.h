@@ -17,14 +17,27 @@ enum class ThinningMode : std::uint32_t
     HighestIntensity = 2,
 };
 
-/// Thins the records of one leaf, which arrive in Morton order, and hands the kept points to the exporter at their
-/// absolute positions. Of two equally good points the earlier one stays.
+/// Writes the points that a `CellSubsampler` keeps into room made for all of them, so that a thread can thin a leaf
+/// ahead of the exporter.
 template <class Point>
+struct KeptPoints
+{
+    bool writePoint(const Point& point)
+    {
+        *next++ = point;
+        return true;
+    }
+
+    Point* next;
+};
+
+/// Thins the records of one leaf, which arrive in Morton order, and hands the kept points to the exporter (or another
+/// `Sink` with its `writePoint`) at their absolute positions. Of two equally good points the earlier one stays.
+template <class Point, class Sink = NBSExporter<Point>>
 class CellSubsampler
 {
 public:
-    CellSubsampler(NBSExporter<Point>& exporter, const NBMortonCodeHelper& cells, ThinningMode mode,
-                   const NBVector3d& origin)
+    CellSubsampler(Sink& exporter, const NBMortonCodeHelper& cells, ThinningMode mode, const NBVector3d& origin)
         : m_exporter(exporter), m_cells(cells), m_mode(mode), m_origin(origin)
     {}
 
@@ -57,7 +70,7 @@ private:
         return (point.position - center).lengthSquared() < (best.position - center).lengthSquared();
     }
 
-    NBSExporter<Point>& m_exporter;
+    Sink& m_exporter;
     NBMortonCodeHelper m_cells;
     ThinningMode m_mode;
     NBVector3d m_origin;

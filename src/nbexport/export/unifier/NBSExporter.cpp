@@ -151,14 +151,26 @@ void NBSExporter<Point>::setPose(const ScanPose& pose)
 template <class Point>
 bool NBSExporter<Point>::writePoint(const Point& point)
 {
-    // Growing by itself, the buffer would for a moment hold half as much again.
-    if (m_buffer.empty())
-        m_buffer.reserve(kPointsPerTempFile);
-    m_buffer.push_back(point);
-    m_impl->measure(point);
-    if (m_buffer.size() % kPointsPerTempFile == 0)
-        writeTempFile();
+    writePoints(std::span(&point, 1));
     return true;
+}
+
+template <class Point>
+void NBSExporter<Point>::writePoints(std::span<const Point> points)
+{
+    while (!points.empty()) {
+        // Growing by itself, the buffer would for a moment hold half as much again.
+        if (m_buffer.empty())
+            m_buffer.reserve(kPointsPerTempFile);
+        const std::size_t room = kPointsPerTempFile - m_buffer.size() % kPointsPerTempFile;
+        const std::span<const Point> part = points.first(std::min(room, points.size()));
+        m_buffer.insert(m_buffer.end(), part.begin(), part.end());
+        for (const Point& point : part)
+            m_impl->measure(point);
+        if (m_buffer.size() % kPointsPerTempFile == 0)
+            writeTempFile();
+        points = points.subspan(part.size());
+    }
 }
 
 template <class Point>
