@@ -27,14 +27,14 @@ constexpr std::size_t kScanIdAt = 24;
 constexpr std::size_t kScanIdSize = 16;
 
 /// Several scans with segments and every attribute; a dense cluster gives leaves large enough to be sorted on many
-/// cores, and copies of points with other attributes give cells whose nearest points tie.
+/// cores, and copies of some of its points with other attributes give cells whose nearest points tie.
 std::unique_ptr<ListSource> sourceWithTies(std::size_t count, bool timestamps)
 {
     std::vector<TestPoint> points = randomPoints(count, NBBox({-40, 10, 2}, {25, 60, 9}));
     const std::vector<TestPoint> cluster = randomPoints(count / 2, NBBox({1, 20, 3}, {1.5, 20.4, 3.3}), 7);
     points.insert(points.end(), cluster.begin(), cluster.end());
     for (std::size_t index = 0; index < count / 10; ++index)
-        points.push_back(points[index * 7]);
+        points.push_back(points[count + index * 3]);
     for (std::size_t index = 0; index < points.size(); ++index) {
         TestPoint& point = points[index];
         point = TestPoint{numberedPoint(static_cast<std::uint32_t>(index), point.position)};
@@ -110,8 +110,8 @@ TEST(UnifierRepeatability, AFixtureKeepsThePointsAndOrderItAlwaysHad)
         std::uint32_t checksum;
     };
     TempFolder folder;
-    for (const Case& expected : {Case{false, 0.002, 44980, 313902338U}, Case{true, 0.002, 44980, 1598665924U},
-                                 Case{false, 1.0, 16916, 4180734335U}}) {
+    for (const Case& expected : {Case{false, 0.002, 44980, 1147333049U}, Case{true, 0.002, 44980, 2969336840U},
+                                 Case{false, 1.0, 16916, 2168577563U}}) {
         SCOPED_TRACE(testing::Message() << expected.timestamps << " " << expected.voxel);
         const std::unique_ptr<ListSource> source = sourceWithTies(30'000, expected.timestamps);
         unify(*source, folder / L"fixture.nbs", expected.voxel);

@@ -45,9 +45,17 @@ public:
     {
         if (m_mode == ThinningMode::KeepAll || record.mortonCode != m_cell)
             finish();
-        m_cell = record.mortonCode;
-        if (!m_pending || isBetter(record.point, *m_pending))
+        if (!m_pending) {
+            m_cell = record.mortonCode;
+            const double half = m_cells.getResolution() / 2;
+            m_center = m_cells.code64ToPoint(m_cell) + NBVector3d(half, half, half);
             m_pending = record.point;
+        } else if (isBetter(record.point, *m_pending)) {
+            m_pending = record.point;
+            m_tied = false;
+        } else if (!isBetter(*m_pending, record.point)) {
+            m_tied = true;
+        }
     }
 
     /// Hands on the point that is still waiting for a better one. Call it after the last record.
@@ -58,16 +66,19 @@ public:
         m_pending->position += m_origin;
         m_exporter.writePoint(*m_pending);
         m_pending.reset();
+        m_sawTie = m_sawTie || m_tied;
+        m_tied = false;
     }
+
+    /// True when the best points of a cell were equally good, so that their order chose the one that was kept.
+    bool sawTie() const { return m_sawTie; }
 
 private:
     bool isBetter(const Point& point, const Point& best) const
     {
         if (m_mode == ThinningMode::HighestIntensity)
             return point.intensity > best.intensity;
-        const double half = m_cells.getResolution() / 2;
-        const NBVector3d center = m_cells.code64ToPoint(m_cell) + NBVector3d(half, half, half);
-        return (point.position - center).lengthSquared() < (best.position - center).lengthSquared();
+        return (point.position - m_center).lengthSquared() < (best.position - m_center).lengthSquared();
     }
 
     Sink& m_exporter;
@@ -76,6 +87,9 @@ private:
     NBVector3d m_origin;
     std::optional<Point> m_pending; ///< The best point of `m_cell` so far.
     std::uint64_t m_cell = 0;
+    NBVector3d m_center; ///< Of `m_cell`.
+    bool m_tied = false; ///< The pending point is no better than another of its cell.
+    bool m_sawTie = false;
 };
 
 } // namespace Varnholt::Stratavox::Export

@@ -64,6 +64,10 @@ public:
 private:
     class Impl;
 
+    /// Writes the full buffer on a thread of its own, once the file before has been written.
+    void startTempFile();
+    /// Waits for the file being written. When it failed, its points go back in front of the buffer.
+    void finishTempFile();
     bool writeTempFile();
 
     std::unique_ptr<Impl> m_impl;

@@ -5,6 +5,9 @@
 #include <nbexport/export/unifier/ParallelMergeSort.h>
 #include <nbexport/foundation/files/Filesystem.h>
 
+#include <array>
+#include <numeric>
+
 namespace Varnholt::Stratavox::Export {
 
 namespace {
@@ -15,6 +18,32 @@ constexpr std::uint64_t kMaxRecordsPerGroup = 500'000;
 constexpr std::uint64_t kMaxChunks = 256;
 constexpr std::uint64_t kMinRecordsPerChunk = 1024;
 constexpr std::uint64_t kRecordsPerLeafFileBlock = 128;
+
+/// Sorts by Morton code, keeping keys of equal codes in their order, one byte of the code at a time. `scratch` is as
+/// long as `keys`; the answer is whichever of the two holds the result.
+template <class Key>
+std::span<Key> radixSort(std::span<Key> keys, std::span<Key> scratch)
+{
+    constexpr unsigned kDigitBits = 8;
+    constexpr std::size_t kDigits = 64 / kDigitBits;
+    constexpr std::size_t kValues = 1U << kDigitBits;
+    std::array<std::array<std::size_t, kValues>, kDigits> counts{};
+    for (const Key& key : keys) {
+        for (std::size_t digit = 0; digit < kDigits; ++digit)
+            ++counts[digit][key.mortonCode >> (digit * kDigitBits) & (kValues - 1)];
+    }
+    for (std::size_t digit = 0; digit < kDigits; ++digit) {
+        std::array<std::size_t, kValues>& starts = counts[digit];
+        // A byte that all codes share leaves the order as it is.
+        if (std::ranges::find(starts, keys.size()) != starts.end())
+            continue;
+        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), std::size_t{0});
+        for (const Key& key : keys)
+            scratch[starts[key.mortonCode >> (digit * kDigitBits) & (kValues - 1)]++] = key;
+        std::swap(keys, scratch);
+    }
+    return keys;
+}
 
 template <class Point>
 std::uint64_t chunkCapacityFor(std::uint64_t recordCount)
@@ -77,13 +106,13 @@ void SortOctreeTask<Point>::sortNextGroup(std::span<Leaf* const>& remaining, Gro
     const std::uint64_t room = ends.back() <= kMaxRecordsPerGroup ? ends.back() : 0;
     if (group.kept.size() < room)
         group.kept.resize(room);
-    if (m_keys.size() < room)
-        m_keys.resize(room);
+    if (m_keys.size() < 2 * room)
+        m_keys.resize(2 * room);
     parallelFor(group.leaves.size(), [&](std::size_t index) {
         const std::uint64_t begin = index == 0 ? 0 : ends[index - 1];
         const std::uint64_t size = room == 0 ? 0 : ends[index] - begin;
         sortLeaf(group.leaves[index], budget, std::span(group.kept).subspan(begin, size),
-                 std::span(m_keys).subspan(begin, size));
+                 std::span(m_keys).subspan(2 * begin, 2 * size));
     });
 }
 
@@ -96,13 +125,7 @@ void SortOctreeTask<Point>::sortLeaf(SortedLeaf& sorted, std::uint64_t budget, s
         return;
     const std::vector<Record>& records = *sorted.records;
     if (records.size() <= keptRoom.size()) {
-        const std::span<MortonKey> keys = keyRoom.first(records.size());
-        sortKeys(records, keys);
-        KeptPoints<Point> kept{keptRoom.data()};
-        thinInOrder(kept, *sorted.leaf, records, keys);
-        sorted.kept = keptRoom.first(static_cast<std::size_t>(kept.next - keptRoom.data()));
-        sorted.thinned = true;
-        sorted.records.reset();
+        thinOnPool(sorted, keptRoom, keyRoom);
     } else if (records.size() <= budget / (sizeof(Record) + sizeof(MortonKey))) {
         sorted.order.resize(records.size());
         sortKeys(records, sorted.order);
@@ -112,30 +135,61 @@ void SortOctreeTask<Point>::sortLeaf(SortedLeaf& sorted, std::uint64_t budget, s
 }
 
 template <class Point>
+void SortOctreeTask<Point>::thinOnPool(SortedLeaf& sorted, std::span<Point> keptRoom,
+                                       std::span<MortonKey> keyRoom) const
+{
+    const std::vector<Record>& records = *sorted.records;
+    const std::span<MortonKey> keys = keyRoom.first(records.size());
+    KeptPoints<Point> kept{keptRoom.data()};
+    // Of the points of a cell only the best is kept, so their order matters only where the best ones tie, and there
+    // the order of the merge sort is what users have always had. With every point kept, it always matters.
+    bool tied = true;
+    if (m_mode != ThinningMode::KeepAll) {
+        fillKeys(records, keys);
+        tied = thinInOrder(kept, *sorted.leaf, records, radixSort(keys, keyRoom.subspan(records.size(), keys.size())));
+    }
+    if (tied) {
+        kept.next = keptRoom.data();
+        sortKeys(records, keys);
+        thinInOrder(kept, *sorted.leaf, records, keys);
+    }
+    sorted.kept = keptRoom.first(static_cast<std::size_t>(kept.next - keptRoom.data()));
+    sorted.thinned = true;
+    sorted.records.reset();
+}
+
+template <class Point>
+void SortOctreeTask<Point>::fillKeys(const std::vector<Record>& records, std::span<MortonKey> keys)
+{
+    for (std::size_t index = 0; index < keys.size(); ++index)
+        keys[index] = {.mortonCode = records[index].mortonCode, .index = index};
+}
+
+template <class Point>
 void SortOctreeTask<Point>::sortKeys(const std::vector<Record>& records, std::span<MortonKey> keys)
 {
     // The keys are sorted with the very comparisons that the records would be, so records of one cell keep the order
     // that decides between equally good points; moving 16 bytes instead of a whole record is what makes it faster.
-    for (std::size_t index = 0; index < keys.size(); ++index)
-        keys[index] = {.mortonCode = records[index].mortonCode, .index = index};
+    fillKeys(records, keys);
     DataProcessing::ParallelMergeSort::parallel_merge_sort_in_place(keys.data(), 0, std::ssize(keys) - 1,
                                                                     MortonPointCompare());
 }
 
 template <class Point>
 template <class Sink>
-void SortOctreeTask<Point>::thinInOrder(Sink& sink, const Leaf& leaf, const std::vector<Record>& records,
+bool SortOctreeTask<Point>::thinInOrder(Sink& sink, const Leaf& leaf, const std::vector<Record>& records,
                                         std::span<const MortonKey> order) const
 {
     CellSubsampler<Point, Sink> subsampler(sink, leaf.cells(), m_mode, m_origin);
     for (const MortonKey& key : order) {
         if (isCancelled())
-            return;
+            return false;
         Record record = records[key.index];
         renumberSegment(record);
         subsampler.add(record);
     }
     subsampler.finish();
+    return subsampler.sawTie();
 }
 
 template <class Point>

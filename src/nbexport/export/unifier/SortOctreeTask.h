@@ -59,9 +59,13 @@ private:
     void sortNextGroup(std::span<Leaf* const>& remaining, Group& group);
     void sortLeaf(SortedLeaf& sorted, std::uint64_t budget, std::span<Point> keptRoom,
                   std::span<MortonKey> keyRoom) const;
+    /// `keyRoom` holds twice as many keys as `keptRoom` points.
+    void thinOnPool(SortedLeaf& sorted, std::span<Point> keptRoom, std::span<MortonKey> keyRoom) const;
+    static void fillKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
     static void sortKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
+    /// True when the order of equally good points decided what was kept.
     template <class Sink>
-    void thinInOrder(Sink& sink, const Leaf& leaf, const std::vector<Record>& records,
+    bool thinInOrder(Sink& sink, const Leaf& leaf, const std::vector<Record>& records,
                      std::span<const MortonKey> order) const;
     void handOnGroup(std::vector<SortedLeaf>& group);
     void sortExternally(const Leaf& leaf);
@@ -77,7 +81,7 @@ private:
     const NBVector3d& m_origin;
     ThinningMode m_mode;
     const SegmentTable& m_segments;
-    std::vector<MortonKey> m_keys; ///< Reused by each group, as its kept points are.
+    std::vector<MortonKey> m_keys; ///< Two for each point of a group, reused by each group as its kept points are.
     std::atomic<std::uint64_t> m_leafCount = 0;
     std::atomic<std::uint64_t> m_leafIndex = 0;
 };
