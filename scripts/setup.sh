@@ -90,11 +90,18 @@ configure() {
     elif $stale; then
         cmake --preset "$preset" --log-level=WARNING "${options[@]}" >&2
     fi
+    configured_presets+=("$preset")
 }
+configured_presets=()
 
-# build PRESET [TARGET...]: all output goes to standard error, which keeps standard output for what is then run.
+# build PRESET [TARGET...]: configures the folder first unless `configure` did. All output goes to standard error, which
+# keeps standard output for what is then run.
 build() {
     local preset=$1
     shift
+    if [[ " ${configured_presets[*]} " != *" $preset "* ]]; then
+        require_packages "${library_packages[@]}"
+        configure "$preset"
+    fi
     cmake --build --preset "$preset" --target "${@:-all}" >&2
 }
