@@ -16,8 +16,9 @@ namespace Varnholt::Stratavox {
 /// then serve the same points again. The getters describe the point of the last true `advancePoint`.
 ///
 /// The unifier reads a source twice, from first point to last: once to measure the cloud, once to index it. It calls
-/// `open` before each pass and never `close`, which is left to the source's owner. It reads every getter for each
-/// point; those of attributes that the metadata lacks are not stored. Other jobs build their own sources.
+/// `open` before each pass and never `close`, which is left to the source's owner. It reads the point getters of
+/// each point, the time stamp only with `Attribute::Timestamps`; the scan it writes has only the attributes that the
+/// metadata names. Other jobs build their own sources.
 ///
 /// One thread reads the points. `getStatusProgress` and `getStatusMessage` may be polled from any other meanwhile: a
 /// job shows them as its own progress and status text while it reads the source.
@@ -64,9 +65,9 @@ public:
     virtual void getNormal(std::uint16_t& normalIndex) const = 0;
     /// 0xFFFF for a point in no segment. The ids are those of the scan that `NBUnifiedDataSource::getScanId` names.
     virtual void getSegmentId(std::uint16_t& segmentId) const = 0;
-    /// A class number, 0 to 255. Stored with `Attribute::Classification`.
+    /// A class number, 0 to 255, kept with `Attribute::Classification`.
     virtual void getClassification(std::uint8_t& classification) const = 0;
-    /// Stored as given, with `Attribute::Timestamps`.
+    /// Kept as given, with `Attribute::Timestamps`.
     virtual void getTimestamp(double& timestamp) const = 0;
 
     /// Which of the attributes above the points carry, and their coordinate system. Read before the first pass.

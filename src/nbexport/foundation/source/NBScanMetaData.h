@@ -9,12 +9,14 @@ namespace Varnholt::Stratavox {
 struct NBScanMetaData
 {
     /// Each value is the attribute's bit in `attributeFlags`. A point source sets those its points carry; the
-    /// getters of the others are still called, but what they give is not stored.
+    /// getters of the others are still called, but a scan written from the source does not have those attributes.
     enum class Attribute : std::uint8_t
     {
         Color = 1U << 0U,
         Normals = 1U << 1U,
         Intensity = 1U << 2U,
+        /// Also makes a written scan lidar data, which a project reprojects into its own coordinate system; without
+        /// it the scan is terrestrial, and never reprojected.
         Classification = 1U << 3U,
         Timestamps = 1U << 4U,
     };
