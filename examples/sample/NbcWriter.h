@@ -3,6 +3,7 @@
 #include <nbexport/engine/scan/SphericalModel.h>
 #include <nbexport/foundation/geometry/NBVector.h>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <stop_token>
@@ -39,6 +40,8 @@ SphericalAxis axisWith(std::uint64_t cells, double start, double end);
 
 /// The library only reads these files; this makes them for the sample, the tests and the benchmarks. It holds the
 /// compressed image in memory, and little else. False when cancelled or, with a log line, when writing fails.
-[[nodiscard]] bool writeNbc(const std::wstring& path, const NbcContent& content, const std::stop_token& cancelled = {});
+/// `cellsWritten`, if given, grows by the cells of each tile written, up to the grid's cells.
+[[nodiscard]] bool writeNbc(const std::wstring& path, const NbcContent& content, const std::stop_token& cancelled = {},
+                            std::atomic<std::uint64_t>* cellsWritten = nullptr);
 
 } // namespace Varnholt::Stratavox::Sample
