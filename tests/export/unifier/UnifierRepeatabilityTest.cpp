@@ -3,11 +3,11 @@
 #include <nbexport/export/unifier/UnifierTask.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/threads/ForkJoin.h>
 
 #include <support/TempFolder.h>
 
 #include <gmock/gmock.h>
-#include <oneapi/tbb/global_control.h>
 
 #include <fstream>
 #include <iterator>
@@ -67,12 +67,21 @@ void unify(ListSource& source, const std::wstring& path, double voxel)
     ASSERT_EQ(job.getReturnCode(), NBCode::Success);
 }
 
-/// The file that the unifier writes with at most `threads` threads at work, or with all of them.
-std::vector<char> unifiedWith(std::optional<std::size_t> threads, ListSource& source, const std::wstring& path)
+/// While it lives, the work that the unifier spreads over the cores runs on one thread.
+class OneThread
 {
-    std::optional<tbb::global_control> limit;
-    if (threads)
-        limit.emplace(tbb::global_control::max_allowed_parallelism, *threads);
+public:
+    OneThread() { Testing::runForksInline(true); }
+    ~OneThread() { Testing::runForksInline(false); }
+    OneThread(const OneThread&) = delete;
+    OneThread& operator=(const OneThread&) = delete;
+};
+
+std::vector<char> unifiedWith(bool oneThread, ListSource& source, const std::wstring& path)
+{
+    std::optional<OneThread> limit;
+    if (oneThread)
+        limit.emplace();
     unify(source, path, 0.002);
     return contentsOf(path);
 }
@@ -83,8 +92,8 @@ TEST(UnifierRepeatability, OneThreadAndAllThreadsWriteTheSameFile)
     for (const bool timestamps : {false, true}) {
         SCOPED_TRACE(timestamps ? "with time stamps" : "without time stamps");
         const std::unique_ptr<ListSource> source = sourceWithTies(200'000, timestamps);
-        std::vector<char> alone = unifiedWith(1, *source, folder / L"alone.nbs");
-        std::vector<char> together = unifiedWith(std::nullopt, *source, folder / L"together.nbs");
+        std::vector<char> alone = unifiedWith(true, *source, folder / L"alone.nbs");
+        std::vector<char> together = unifiedWith(false, *source, folder / L"together.nbs");
         ASSERT_GT(alone.size(), kScanIdAt + kScanIdSize);
         ASSERT_EQ(alone.size(), together.size());
 

@@ -96,7 +96,7 @@ void SortOctreeTask<Point>::sortNextGroup(std::span<Leaf* const>& remaining, Gro
         records += remaining.front()->bucket()->counts().total();
         if (records > maxRecords && !group.leaves.empty())
             break;
-        group.leaves.push_back({remaining.front()});
+        group.leaves.emplace_back().leaf = remaining.front();
         ends.push_back(records);
     }
     if (group.leaves.empty())
