@@ -4,12 +4,14 @@
 
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
+#include <support/NoThreadsLeft.h>
 #include <support/TempFolder.h>
 #include <support/TestScan.h>
 #include <support/Vectors.h>
 
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 namespace Varnholt::Stratavox::Testing {
@@ -165,6 +167,16 @@ TEST_F(NBSExporter, PointsThatCouldNotBeWrittenInTimeAreNotLost)
     }
     ASSERT_TRUE(exporter.writeOutNBS());
     EXPECT_EQ(load().getTotalAmountOfPoints(), 4'000'000U);
+}
+
+TEST_F(NBSExporter, AFullFileWithoutAThreadToWriteItFailsAndLeavesNothing)
+{
+    {
+        BasicExporter exporter(path);
+        const NoThreadsLeft noThreads;
+        EXPECT_THROW(fillOneTempFile(exporter), std::system_error);
+    }
+    EXPECT_THAT(folder.entries(), testing::IsEmpty());
 }
 
 TEST_F(NBSExporter, ATempFileThatCannotBeWrittenFailsTheScan)

@@ -13,7 +13,7 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 /// Enough to keep every core busy, and little beside what the exporter buffers.
-constexpr std::uint64_t kMaxRecordsPerGroup = 500'000;
+constexpr std::uint64_t kMaxRecordsPerGroup = 125'000;
 /// The merge keeps every chunk open, and a process may have only so many files.
 constexpr std::uint64_t kMaxChunks = 256;
 constexpr std::uint64_t kMinRecordsPerChunk = 1024;
