@@ -14,6 +14,9 @@ namespace {
 
 /// Enough to keep every core busy, and little beside what the exporter buffers.
 constexpr std::uint64_t kMaxRecordsPerGroup = 125'000;
+/// A leaf of a group of its own is thinned ahead up to this size; a larger one as it is handed on, without a second
+/// copy of its points.
+constexpr std::uint64_t kMaxRecordsThinnedAhead = 500'000;
 /// The merge keeps every chunk open, and a process may have only so many files.
 constexpr std::uint64_t kMaxChunks = 256;
 constexpr std::uint64_t kMinRecordsPerChunk = 1024;
@@ -102,8 +105,7 @@ void SortOctreeTask<Point>::sortNextGroup(std::span<Leaf* const>& remaining, Gro
     if (group.leaves.empty())
         return;
 
-    // A leaf larger than a group is thinned as it is handed on, without a second copy of its points.
-    const std::uint64_t room = ends.back() <= kMaxRecordsPerGroup ? ends.back() : 0;
+    const std::uint64_t room = ends.back() <= kMaxRecordsThinnedAhead ? ends.back() : 0;
     if (group.kept.size() < room)
         group.kept.resize(room);
     if (m_keys.size() < 2 * room)
