@@ -52,11 +52,17 @@ public:
     PointFileWrite(std::wstring path, std::vector<Point> points) : m_path(std::move(path)), m_points(std::move(points))
     {}
 
-    void start() override { m_file = writePointFile<Point>(m_path, m_points); }
+    void start() override
+    {
+        m_file = writePointFile<Point>(m_path, m_points);
+        // Written points need no memory while the next ones are collected.
+        if (m_file)
+            m_points = {};
+    }
     /// A file is not left half written.
     void stop() override {}
 
-    /// Read them after the thread has been joined.
+    /// Read them after the thread has been joined. The points are kept only when the file failed.
     const std::optional<TempPointFile>& file() const { return m_file; }
     std::vector<Point>& points() { return m_points; }
 
@@ -123,7 +129,6 @@ public:
     // The file being written, and its thread, which goes first.
     std::unique_ptr<PointFileWrite<Point>> writing;
     std::unique_ptr<Utility::Threading::NBThread> writingThread;
-    std::vector<Point> spare; ///< The storage of a written file's points, for the next ones.
 
     std::atomic<bool> indexing{false};
     std::atomic<int> percent{0};
@@ -224,7 +229,7 @@ void NBSExporter<Point>::startTempFile()
     finishTempFile();
     Impl& impl = *m_impl;
     const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size());
-    impl.writing = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, std::move(impl.spare)));
+    impl.writing = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, {}));
     impl.writingThread = std::make_unique<Utility::Threading::NBThread>(*impl.writing);
     impl.writingThread->start();
 }
@@ -241,12 +246,10 @@ void NBSExporter<Point>::finishTempFile()
     if (failure)
         std::rethrow_exception(failure);
 
-    std::vector<Point>& points = done->points();
     if (done->file()) {
         impl.input.pointFiles.push_back(*done->file());
-        impl.spare = std::move(points);
-        impl.spare.clear();
     } else {
+        std::vector<Point>& points = done->points();
         // They go with the next file, in front of the points that came after them.
         points.insert(points.end(), m_buffer.begin(), m_buffer.end());
         m_buffer = std::move(points);
@@ -276,7 +279,6 @@ bool NBSExporter<Point>::writeOutNBS(const std::stop_token& cancelled)
     bool written = m_buffer.empty() || writeTempFile();
     if (written) {
         m_buffer.shrink_to_fit();
-        m_impl->spare = {};
         written = m_impl->writeSegmentFile() && m_impl->index();
     }
     m_impl->percent = 100;
