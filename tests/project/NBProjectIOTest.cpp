@@ -218,7 +218,22 @@ TEST_F(NBProjectIOTest, ASoundArchiveIsNeverReplaced)
         EXPECT_EQ(opened(), L"failure") << entries.size() << " entries";
         EXPECT_EQ(readFile(project), before);
     }
+}
 
+TEST_F(NBProjectIOTest, ASoundArchiveWithZip64FieldsIsRead)
+{
+    writeZip(backup(3), {{"a.xml", documentNamed("old")}});
+    for (const bool deflated : {false, true}) {
+        writeZip64(project, "a.xml", documentNamed("large"), deflated, documentNamed("large").size());
+        const std::string before = readFile(project);
+        EXPECT_EQ(opened(), L"large") << log.text();
+        EXPECT_EQ(readFile(project), before);
+    }
+}
+
+TEST_F(NBProjectIOTest, AFailureThatIsNotTheArchivesNamesItsCauseAndBringsInNoBackup)
+{
+    writeZip(backup(3), {{"a.xml", documentNamed("old")}});
     const std::string spaced = documentNamed("new") + std::string(100'000, ' ');
     writeZip(project, {{"a.xml", spaced}});
     writeZip64(folder / L"Packed.nbp", "a.xml", spaced, true, spaced.size());
@@ -230,13 +245,6 @@ TEST_F(NBProjectIOTest, ASoundArchiveIsNeverReplaced)
         EXPECT_TRUE(log.contains(project + L": cannot be read or unpacked into the temporary folder: " + cause));
         EXPECT_EQ(opened(), L"new");
         Filesystem::rename(folder / L"Packed.nbp", project);
-    }
-
-    for (const bool deflated : {false, true}) {
-        writeZip64(project, "a.xml", documentNamed("large"), deflated, documentNamed("large").size());
-        const std::string before = readFile(project);
-        EXPECT_EQ(opened(), L"large") << log.text();
-        EXPECT_EQ(readFile(project), before);
     }
 
     constexpr std::uint64_t kMoreThanAnyDisk = std::uint64_t{1} << 50;
