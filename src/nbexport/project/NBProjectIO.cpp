@@ -128,11 +128,11 @@ bool NBProjectIO::Impl::parse(const std::wstring& archive)
         return false;
     }
     const Normalisation normalisation = sanitizeXml(xmlPath);
-    if (normalisation == Normalisation::NotPossible) {
-        logFileProblem(archive, "the XML document cannot be prepared for reading in the temporary folder");
+    if (normalisation.outcome == Normalisation::Outcome::NotPossible) {
+        logFileProblem(archive, "the XML document cannot be prepared for reading: " + normalisation.problem);
         return false;
     }
-    truncated = normalisation == Normalisation::Truncated;
+    truncated = normalisation.outcome == Normalisation::Outcome::Truncated;
     if (truncated)
         logFileProblem(archive, "the XML document is not well-formed; whatever follows the error is lost");
 
