@@ -15,6 +15,7 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/threads/WorkerPoolGuard.h>
 #include <nbexport/project/container/ProjectPaths.h>
 
 #include <array>
@@ -25,6 +26,9 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 using Attribute = NBScanMetaData::Attribute;
+
+/// The filler and the flusher, which the pool must leave room for.
+constexpr std::size_t kThreadsOfTheBuildStage = 2;
 
 /// Stands in for 1 / progress until the first stage has reported any.
 constexpr double kTotalTimePerSecondWithoutProgress = 157.38291;
@@ -123,6 +127,7 @@ private:
     {
         NBCode result = NBCode::Failure;
         try {
+            const WorkerPoolGuard pool(kThreadsOfTheBuildStage);
             result = exportPoints();
         } catch (const RecordFileError& failure) {
             NBLog::getLogFile()->addMessage(failure.what(), false);
