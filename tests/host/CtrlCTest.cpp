@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -207,6 +208,7 @@ TEST_F(CtrlC, AtAnyMomentLeavesOnlyWhatIsComplete)
         {nbp, {.outputEnding = L"temp"}},
         {{"export", project(), "OUT/a.nbs", "--voxel", "0.01"}, {.outputEnding = L"temp"}},
         {regions, {.whileLoading = true}},
+        {regions, {.outputEnding = L"out/regions"}},
         {regions, {.outputEnding = L"Tank.pts"}},
         {{"regions", project(), "OUT/regions", "--format", "nbp"}, {.outputEnding = L"Gallery.nbp"}},
         {{"structured", project(), "OUT/grid.e57", "--grid", "spherical"}, {.delay = 600ms}},
@@ -224,7 +226,8 @@ TEST_F(CtrlC, AfterTheJobKeepsItsFileAndStillEndsCancelled)
     expectCleanCancel({"export", project(), "OUT/a.nbp"}, {.outputEnding = L"/a.nbp"}, true);
 }
 
-/// Not run in the suite: Ctrl-C at random moments of random commands, as often as `--gtest_repeat` says.
+/// Not run in the suite: Ctrl-C at a random moment of a random command, as often as `--gtest_repeat` says. The moment
+/// lies within the time that the command takes without one, measured once.
 TEST_F(CtrlC, DISABLED_AtRandomMoments)
 {
     const std::vector<std::vector<std::string>> commands{
@@ -238,13 +241,23 @@ TEST_F(CtrlC, DISABLED_AtRandomMoments)
         {"panoramas", project(), "OUT/images"},
         {"sample", "OUT/sample"},
     };
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const auto& command = commands[std::uniform_int_distribution<std::size_t>(0, commands.size() - 1)(random)];
-    const auto delay = std::chrono::milliseconds(std::uniform_int_distribution(0, 1500)(random));
+    static std::map<std::size_t, std::chrono::milliseconds> durations;
+    static std::mt19937 random(std::random_device{}());
+    const std::size_t chosen = std::uniform_int_distribution<std::size_t>(0, commands.size() - 1)(random);
+    const std::vector<std::string>& command = commands[chosen];
+    if (!durations.contains(chosen)) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(expectCleanCancel(command, {.delay = 1h}, true).exitCode, 0);
+        durations[chosen] =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    }
+
+    const auto delay = std::chrono::milliseconds(
+        std::uniform_int_distribution<std::chrono::milliseconds::rep>(0, durations[chosen].count())(random));
     SCOPED_TRACE("after " + std::to_string(delay.count()) + " ms");
     const Ending ending = expectCleanCancel(command, {.delay = delay}, true);
-    std::cout << command.front() << " " << command.back() << " after " << delay.count()
+    std::cout << command.front() << " " << command.back() << " after " << delay.count() << " of "
+              << durations[chosen].count()
               << " ms: " << (ending.diedOfSignal ? "died of the signal" : "exit " + std::to_string(ending.exitCode))
               << ", " << reportedComplete(ending.output).size() << " complete\n";
 }
