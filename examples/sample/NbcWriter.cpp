@@ -111,9 +111,9 @@ EncodedTile encodeTile(const NbcContent& content, std::uint64_t tileColumn, std:
     const std::uint64_t side = content.tileSize;
     const std::uint64_t columns = std::min(side, content.model.columns() - tileColumn * side);
     const std::uint64_t rows = std::min(side, content.model.rows() - tileRow * side);
-    std::vector<NbcCell> cells((columns - 1) * side + rows);
-    for (std::uint64_t column = 0; column < columns; ++column) {
-        for (std::uint64_t row = 0; row < rows; ++row)
+    std::vector<NbcCell> cells(std::min<std::uint64_t>((columns - 1) * side + rows, content.mostStoredCells));
+    for (std::uint64_t column = 0; column < columns && column * side < cells.size(); ++column) {
+        for (std::uint64_t row = 0; row < rows && column * side + row < cells.size(); ++row)
             cells[column * side + row] = content.cellAt(tileColumn * side + column, tileRow * side + row);
     }
 

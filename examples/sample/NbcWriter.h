@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <stop_token>
 #include <string>
 
@@ -23,7 +24,10 @@ struct NbcCell
 struct NbcContent
 {
     SphericalModel model;
-    std::uint32_t tileSize = 50; ///< At most 90, so that a tile's size fits its field.
+    /// At most 90, so that a tile's size fits its field, unless `mostStoredCells` keeps a larger tile small.
+    std::uint32_t tileSize = 50;
+    /// A tile stores no more cells than this, counted column by column; the others read as zero.
+    std::uint16_t mostStoredCells = std::numeric_limits<std::uint16_t>::max();
     double rangeScale = 0.0001;
     double angleScale = 0.00001;
     std::function<NbcCell(std::uint64_t column, std::uint64_t row)> cellAt;

@@ -5,10 +5,16 @@
 #include <support/TempFolder.h>
 #include <support/TestProject.h>
 
+#include <nbexport/foundation/text/Strings.h>
+#include <nbexport/project/container/DashReplacingWriter.h>
 #include <nbexport/project/container/XmlNormalisation.h>
+#include <nbexport/project/container/ZipExtraction.h>
 #include <nbexport/projectfile/elements/CnbpDocument.h>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
+
+#include <sstream>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -20,6 +26,78 @@ using testing::HasSubstr;
 std::string documentNamed(const std::string& name)
 {
     return "<Varnholt Version=\"" + name + "\"/>";
+}
+
+template <class Value>
+void append(std::string& bytes, Value value)
+{
+    for (std::size_t i = 0; i < sizeof(Value); ++i)
+        bytes += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+}
+
+std::string rawDeflate(const std::string& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+/// An archive of one entry whose sizes and offset stand in zip64 fields, as writers store them for large entries.
+/// `announced` is the size that it claims for the entry.
+void writeZip64(const std::wstring& path, const std::string& name, const std::string& bytes, bool deflated,
+                std::uint64_t announced)
+{
+    constexpr std::uint32_t kInZip64Field = 0xFFFFFFFF;
+    const std::string data = deflated ? rawDeflate(bytes) : bytes;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    const auto header = [&](std::uint32_t signature, bool central) {
+        std::string record;
+        append(record, signature);
+        if (central)
+            append<std::uint16_t>(record, 45);
+        append<std::uint16_t>(record, 45);
+        append<std::uint16_t>(record, 0);
+        append<std::uint16_t>(record, deflated ? 8 : 0);
+        append<std::uint32_t>(record, 0);
+        append(record, crc);
+        append(record, kInZip64Field);
+        append(record, kInZip64Field);
+        append<std::uint16_t>(record, static_cast<std::uint16_t>(name.size()));
+        append<std::uint16_t>(record, central ? 28 : 20);
+        if (central) {
+            append<std::uint16_t>(record, 0);
+            append<std::uint64_t>(record, 0);
+            append(record, kInZip64Field);
+        }
+        record += name;
+        append<std::uint16_t>(record, 1);
+        append<std::uint16_t>(record, central ? 24 : 16);
+        append(record, announced);
+        append<std::uint64_t>(record, data.size());
+        if (central)
+            append<std::uint64_t>(record, 0);
+        return record;
+    };
+    const std::string local = header(0x04034b50, false) + data;
+    const std::string directory = header(0x02014b50, true);
+    std::string end;
+    append<std::uint32_t>(end, 0x06054b50);
+    append<std::uint32_t>(end, 0);
+    append<std::uint16_t>(end, 1);
+    append<std::uint16_t>(end, 1);
+    append<std::uint32_t>(end, directory.size());
+    append<std::uint32_t>(end, local.size());
+    append<std::uint16_t>(end, 0);
+    writeFile(path, local + directory + end);
 }
 
 class NBProjectIOTest : public testing::Test
@@ -81,12 +159,14 @@ TEST_F(NBProjectIOTest, WritesNoEntryOutsideItsFolder)
                        {std::string(2000, 'n'), "x"},
                        {"inner/", ""},
                        {"inner\\kept", "x"},
+                       {"without/folder/entries", "y"},
                        {"a.xml", documentNamed("good")}});
     NBProjectIO container(project);
-    ASSERT_EQ(container.open(), NBCode::Success);
+    ASSERT_EQ(container.open(), NBCode::Success) << log.text();
     EXPECT_THAT(folder.entries(), ElementsAre(L"Site.nbp"));
     EXPECT_EQ(readFile(container.getTempFolder() + L"/inner/kept"), "x");
-    EXPECT_EQ(Filesystem::list(container.getTempFolder(), true).size(), 3U);
+    EXPECT_EQ(readFile(container.getTempFolder() + L"/without/folder/entries"), "y");
+    EXPECT_EQ(Filesystem::list(container.getTempFolder(), true).size(), 6U);
 }
 
 TEST_F(NBProjectIOTest, TheFirstBackupThatParsesReplacesADamagedFileWhichIsKept)
@@ -139,12 +219,64 @@ TEST_F(NBProjectIOTest, ASoundArchiveIsNeverReplaced)
         EXPECT_EQ(readFile(project), before);
     }
 
-    writeZip(project, {{"a.xml", documentNamed("new")}, {"large", std::string(100'000, 'x')}});
-    {
-        const FullDisk roomForTheBackupOnly(10'000);
-        EXPECT_EQ(opened(), L"failure");
+    const std::string spaced = documentNamed("new") + std::string(100'000, ' ');
+    writeZip(project, {{"a.xml", spaced}});
+    writeZip64(folder / L"Packed.nbp", "a.xml", spaced, true, spaced.size());
+    for (const wchar_t* cause : {L"it cannot be copied", L"the entry a.xml cannot be written"}) {
+        {
+            const FullDisk roomForTheBackupOnly(10'000);
+            EXPECT_EQ(opened(), L"failure");
+        }
+        EXPECT_TRUE(log.contains(project + L": cannot be read or unpacked into the temporary folder: " + cause));
+        EXPECT_EQ(opened(), L"new");
+        Filesystem::rename(folder / L"Packed.nbp", project);
     }
-    EXPECT_EQ(opened(), L"new");
+
+    for (const bool deflated : {false, true}) {
+        writeZip64(project, "a.xml", documentNamed("large"), deflated, documentNamed("large").size());
+        const std::string before = readFile(project);
+        EXPECT_EQ(opened(), L"large") << log.text();
+        EXPECT_EQ(readFile(project), before);
+    }
+
+    constexpr std::uint64_t kMoreThanAnyDisk = std::uint64_t{1} << 50;
+    writeZip64(project, "a.xml", documentNamed("new"), true, kMoreThanAnyDisk);
+    const std::string claimsTooMuch = readFile(project);
+    EXPECT_EQ(opened(), L"failure");
+    EXPECT_EQ(readFile(project), claimsTooMuch);
+    EXPECT_TRUE(log.contains(project + L": cannot be read or unpacked into the temporary folder: it needs " +
+                             std::to_wstring(kMoreThanAnyDisk) + L" bytes of free space"));
+}
+
+TEST(ZipExtractionTest, AnEntryThatUnpacksToOtherThanItsAnnouncedSizeIsDamagedAndStopsThere)
+{
+    const std::string document(100'000, 'x');
+    struct Case
+    {
+        bool deflated;
+        std::uint64_t announced;
+    };
+    for (const auto [deflated, announced] :
+         {Case{false, 99'999}, Case{true, 99'999}, Case{true, 16'000}, Case{true, 100'001}, Case{false, 100'001}}) {
+        const TempFolder folder;
+        const std::wstring archive = folder / L"a.zip";
+        writeZip64(archive, "unpacked/a.xml", document, deflated, announced);
+        const Extraction extraction = extractZip(archive, folder.path());
+        EXPECT_EQ(extraction.outcome, Extraction::Outcome::Damaged) << announced;
+        EXPECT_THAT(extraction.problem, HasSubstr("the entry unpacked/a.xml unpacks to "));
+        EXPECT_LE(Filesystem::fileSize(folder / L"unpacked/a.xml").value_or(0), announced);
+    }
+}
+
+TEST(ZipExtractionTest, WritesNothingWhenTheDiskHasNoRoomForWhatTheArchiveAnnounces)
+{
+    const TempFolder folder;
+    const std::wstring archive = folder / L"a.zip";
+    writeZip64(archive, "inner/a.xml", "x", false, std::uint64_t{1} << 50);
+    const Extraction extraction = extractZip(archive, folder.path());
+    EXPECT_EQ(extraction.outcome, Extraction::Outcome::NotPossible);
+    EXPECT_THAT(extraction.problem, HasSubstr("it needs 1125899906842624 bytes of free space"));
+    EXPECT_THAT(folder.entries(), ElementsAre(L"a.zip"));
 }
 
 TEST(XmlNormalisationTest, AddsUpperCaseAttributesAtTwoPlacesAndDropsWhatIsNotKept)
@@ -153,7 +285,7 @@ TEST(XmlNormalisationTest, AddsUpperCaseAttributesAtTwoPlacesAndDropsWhatIsNotKe
     const std::wstring path = folder.write(L"a.xml", R"(<?xml version="1.0"?><!DOCTYPE x SYSTEM "x"><!-- note -->
         <Varnholt><Color r="1"/><Nodes><A><Color R="9" r="0.1" b="text"/></A></Nodes>
         <ViewStates><V Title="a -- b"><Camera><Up z="-1"/></Camera><Eye x="1"/></V></ViewStates></Varnholt>)");
-    ASSERT_TRUE(sanitizeXml(path));
+    ASSERT_EQ(sanitizeXml(path), Normalisation::Complete);
 
     std::string text = readFile(path);
     std::erase(text, '\n');
@@ -162,15 +294,34 @@ TEST(XmlNormalisationTest, AddsUpperCaseAttributesAtTwoPlacesAndDropsWhatIsNotKe
                     R"(<ViewStates><V Title="a ; b"><Camera><Up z="-1" Z="-1.00000000000000000000" /></Camera>)"
                     R"(<Eye x="1" /></V></ViewStates></Varnholt>)");
 
-    EXPECT_FALSE(sanitizeXml(folder.write(L"a.xml", "<Varnholt><Nodes/><Limit")));
+    EXPECT_EQ(sanitizeXml(folder.write(L"a.xml", "<Varnholt><Nodes/><Limit")), Normalisation::Truncated);
     EXPECT_THAT(readFile(path), HasSubstr("<Nodes />"));
 
     const LogCapture log;
     {
         const FullDisk disk(5);
-        sanitizeXml(path);
+        EXPECT_EQ(sanitizeXml(path), Normalisation::NotPossible);
     }
     EXPECT_TRUE(log.contains("a.xml: the temporary file cannot be written"));
+    EXPECT_EQ(sanitizeXml(folder / L"none.xml"), Normalisation::NotPossible);
+}
+
+TEST(XmlNormalisationTest, ReplacesDashesWhereverTheTextIsCut)
+{
+    const std::string text = "x -- -- y -- -";
+    std::string expected = text;
+    replaceAll(expected, " -- ", " ; ");
+    for (std::size_t first = 0; first <= text.size(); ++first) {
+        for (std::size_t second = first; second <= text.size(); ++second) {
+            std::ostringstream output;
+            DashReplacingWriter writer(output);
+            writer.write(text.data(), first);
+            writer.write(text.data() + first, second - first);
+            writer.write(text.data() + second, text.size() - second);
+            ASSERT_TRUE(writer.finish());
+            EXPECT_EQ(output.str(), expected) << first << ", " << second;
+        }
+    }
 }
 
 } // namespace

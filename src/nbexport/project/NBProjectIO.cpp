@@ -6,6 +6,7 @@
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/files/TemporaryFolder.h>
 #include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/project/container/FreeSpace.h>
 #include <nbexport/project/container/ProjectPaths.h>
 #include <nbexport/project/container/XmlNormalisation.h>
 #include <nbexport/project/container/ZipExtraction.h>
@@ -32,6 +33,23 @@ std::wstring unusedPath(const std::wstring& path)
     return candidate;
 }
 
+/// Unpacks a copy of the archive, so that nothing else can change it while it is read.
+Extraction extractCopyOf(const std::wstring& archive, const std::wstring& folder)
+{
+    if (folder.empty())
+        return Extraction::notPossible("the temporary folder cannot be made");
+    if (std::string lack = lackOfSpace(folder, Filesystem::fileSize(archive).value_or(0)); !lack.empty())
+        return Extraction::notPossible(std::move(lack));
+    const std::wstring workingCopy = Filesystem::combine(folder, utf8ToWide(NBUUID().print()) + L".nbp");
+    if (!Filesystem::copyFile(archive, workingCopy))
+        return Extraction::notPossible("it cannot be copied into the temporary folder");
+
+    Filesystem::setWritePermissions(workingCopy, false);
+    Extraction result = extractZip(workingCopy, folder);
+    Filesystem::remove(workingCopy);
+    return result;
+}
+
 } // namespace
 
 class NBProjectIO::Impl
@@ -49,7 +67,7 @@ public:
 
 private:
     bool read();
-    Extraction extract(const std::wstring& archive);
+    Extraction::Outcome extract(const std::wstring& archive);
     bool parse(const std::wstring& archive);
     bool restoreFromBackup();
     void replaceProjectBy(const std::wstring& backup) const;
@@ -83,30 +101,23 @@ bool NBProjectIO::Impl::read()
         logFileProblem(projectPath, "the project file is missing");
         return restoreFromBackup();
     }
-    const Extraction extraction = extract(projectPath);
-    if (extraction == Extraction::Damaged)
+    // Only a file that is proved damaged may give way to a backup: any other failure says nothing against it.
+    const Extraction::Outcome extraction = extract(projectPath);
+    if (extraction == Extraction::Outcome::Damaged)
         return restoreFromBackup();
-    return extraction == Extraction::Complete && parse(projectPath);
+    return extraction == Extraction::Outcome::Complete && parse(projectPath);
 }
 
 /// Starts from an empty folder, so that nothing of an earlier attempt is taken for part of this one.
-Extraction NBProjectIO::Impl::extract(const std::wstring& archive)
+Extraction::Outcome NBProjectIO::Impl::extract(const std::wstring& archive)
 {
     close();
-    const std::wstring& folder = tempFolder.emplace(L"Varnholt\\PELRA").path();
-    const std::wstring workingCopy = Filesystem::combine(folder, utf8ToWide(NBUUID().print()) + L".nbp");
-
-    Extraction result = Extraction::NotPossible;
-    if (!folder.empty() && Filesystem::copyFile(archive, workingCopy)) {
-        Filesystem::setWritePermissions(workingCopy, false);
-        result = extractZip(workingCopy, folder);
-        Filesystem::remove(workingCopy);
-    }
-    if (result == Extraction::Damaged)
-        logFileProblem(archive, "the archive is damaged");
-    else if (result == Extraction::NotPossible)
-        logFileProblem(archive, "cannot be read or unpacked into the temporary folder");
-    return result;
+    const Extraction result = extractCopyOf(archive, tempFolder.emplace(L"Varnholt\\PELRA").path());
+    if (result.outcome == Extraction::Outcome::Damaged)
+        logFileProblem(archive, "the archive is damaged: " + result.problem);
+    else if (result.outcome == Extraction::Outcome::NotPossible)
+        logFileProblem(archive, "cannot be read or unpacked into the temporary folder: " + result.problem);
+    return result.outcome;
 }
 
 bool NBProjectIO::Impl::parse(const std::wstring& archive)
@@ -116,7 +127,12 @@ bool NBProjectIO::Impl::parse(const std::wstring& archive)
         logFileProblem(archive, "the archive holds no XML document");
         return false;
     }
-    truncated = !sanitizeXml(xmlPath);
+    const Normalisation normalisation = sanitizeXml(xmlPath);
+    if (normalisation == Normalisation::NotPossible) {
+        logFileProblem(archive, "the XML document cannot be prepared for reading in the temporary folder");
+        return false;
+    }
+    truncated = normalisation == Normalisation::Truncated;
     if (truncated)
         logFileProblem(archive, "the XML document is not well-formed; whatever follows the error is lost");
 
@@ -135,11 +151,12 @@ bool NBProjectIO::Impl::restoreFromBackup()
         const std::wstring backup = inSupportFolder(suffix);
         if (!Filesystem::exists(backup))
             continue;
-        const Extraction extraction = extract(backup);
+        const Extraction::Outcome extraction = extract(backup);
         // This backup may be sound, so another must not take its turn.
-        if (extraction == Extraction::NotPossible)
+        if (extraction == Extraction::Outcome::NotPossible)
             return false;
-        if (extraction == Extraction::Complete && parse(backup) && !truncated && document->getVarnholt() != nullptr) {
+        if (extraction == Extraction::Outcome::Complete && parse(backup) && !truncated &&
+            document->getVarnholt() != nullptr) {
             replaceProjectBy(backup);
             return true;
         }

@@ -45,6 +45,7 @@ TEST(Files, FailuresAreFalseOrEmpty)
     EXPECT_FALSE(Filesystem::copyFile(folder.write(L"b", "b"), file));
     EXPECT_FALSE(Filesystem::remove(folder / L"d"));
     EXPECT_FALSE(Filesystem::fileSize(folder / L"none"));
+    EXPECT_FALSE(Filesystem::freeSpace(folder / L"none"));
     EXPECT_FALSE(Filesystem::exists(folder / std::wstring(5000, L'a')));
     EXPECT_TRUE(Filesystem::list(file).empty());
     EXPECT_EQ(readFile(file), "a");

@@ -137,6 +137,13 @@ std::optional<std::uint64_t> fileSize(const std::wstring& path)
     return error ? std::nullopt : std::optional(size);
 }
 
+std::optional<std::uint64_t> freeSpace(const std::wstring& path)
+{
+    std::error_code error;
+    const fs::space_info space = fs::space(toNative(path), error);
+    return error ? std::nullopt : std::optional<std::uint64_t>(space.available);
+}
+
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive)
 {
     return recursive ? entriesOf<fs::recursive_directory_iterator>(toNative(folder))

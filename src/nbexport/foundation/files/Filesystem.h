@@ -49,6 +49,8 @@ bool isDirectory(const std::wstring& path);
 /// Whether both paths lead to one existing file, however they are spelt or linked.
 bool isSameFile(const std::wstring& first, const std::wstring& second);
 std::optional<std::uint64_t> fileSize(const std::wstring& path);
+/// The bytes that this user may still write on the file system that holds `path`.
+std::optional<std::uint64_t> freeSpace(const std::wstring& path);
 /// The paths of the files and folders in a folder, sorted.
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive = false);
 /// Finds the first of the folders that holds a file of this name.

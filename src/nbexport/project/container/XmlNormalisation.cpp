@@ -2,15 +2,14 @@
 
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/NativePath.h>
-#include <nbexport/foundation/text/Strings.h>
 #include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/project/container/DashReplacingWriter.h>
 #include <nbexport/projectfile/xml/CxmlTranscoder.h>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include <fstream>
-#include <sstream>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -54,24 +53,59 @@ void addUpperCaseAttributes(pugi::xml_node root)
     }
 }
 
+/// Whether a load that failed says nothing about the document itself.
+const char* loadProblem(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_file_not_found:
+    case pugi::status_io_error:
+        return "the temporary file cannot be read";
+    case pugi::status_out_of_memory:
+        return "there is not enough memory to hold the document";
+    case pugi::status_internal_error:
+        return "the document cannot be read";
+    default:
+        return nullptr;
+    }
+}
+
+/// Hands the document on as the library writes it out, so that its text is never held whole.
+class PugiWriter final : public pugi::xml_writer
+{
+public:
+    explicit PugiWriter(DashReplacingWriter& target) : m_target(target) {}
+
+    void write(const void* data, std::size_t size) override { m_target.write(static_cast<const char*>(data), size); }
+
+private:
+    DashReplacingWriter& m_target;
+};
+
 } // namespace
 
-bool sanitizeXml(const std::wstring& path)
+Normalisation sanitizeXml(const std::wstring& path)
 {
     const std::filesystem::path file = Filesystem::toNative(path);
     pugi::xml_document document;
-    const bool wellFormed = document.load_file(file.c_str(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol);
-    if (wellFormed)
+    const pugi::xml_parse_status status =
+        document.load_file(file.c_str(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol).status;
+    if (const char* problem = loadProblem(status)) {
+        logFileProblem(path, problem);
+        return Normalisation::NotPossible;
+    }
+    if (status == pugi::status_ok)
         addUpperCaseAttributes(document.child("Varnholt"));
 
-    std::ostringstream stream;
-    document.save(stream, "", pugi::format_no_declaration);
-    std::string text = std::move(stream).str();
-    replaceAll(text, " -- ", " ; ");
     // A write that fails leaves the root element unclosed. That fails the parser, but it cannot say why.
-    if (!(std::ofstream(file, std::ios::binary) << text << std::flush))
+    std::ofstream output(file, std::ios::binary);
+    DashReplacingWriter dashes(output);
+    PugiWriter writer(dashes);
+    document.save(writer, "", pugi::format_no_declaration);
+    if (!dashes.finish()) {
         logFileProblem(path, "the temporary file cannot be written");
-    return wellFormed;
+        return Normalisation::NotPossible;
+    }
+    return status == pugi::status_ok ? Normalisation::Complete : Normalisation::Truncated;
 }
 
 } // namespace Varnholt::Stratavox::Project

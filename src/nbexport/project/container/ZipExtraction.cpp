@@ -3,29 +3,31 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/files/NativePath.h>
-#include <nbexport/foundation/files/OutputFile.h>
 #include <nbexport/foundation/text/Utf8.h>
+#include <nbexport/project/container/FreeSpace.h>
+#include <nbexport/project/container/ZipEntry.h>
+#include <nbexport/project/container/ZipEntryCopy.h>
 
+#include <fmt/format.h>
 #include <unzip.h>
 
 #include <algorithm>
-#include <array>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 1040;
-constexpr unsigned kChunkSize = 16384;
 constexpr std::uint64_t kEmptyArchiveSize = 22;
 
 /// minizip cannot tell an archive without entries from a file that is no archive.
-bool isEmptyArchive(const std::wstring& path)
+bool isEmptyArchive(const NBMemoryMapFile& file)
 {
-    NBMemoryMapFile file(path);
     std::string signature(4, '\0');
-    return file.createFileHandleOnlyRead() && file.getFileSize() == kEmptyArchiveSize &&
-           file.readFile(signature.data(), signature.size()) && signature == "PK\x05\x06";
+    return file.getFileSize() == kEmptyArchiveSize && file.readAt(0, signature.data(), signature.size()) &&
+           signature == "PK\x05\x06";
 }
 
 bool leavesFolder(const std::wstring& name)
@@ -35,68 +37,75 @@ bool leavesFolder(const std::wstring& name)
     return hasDriveLetter || path.has_root_path() || std::find(path.begin(), path.end(), "..") != path.end();
 }
 
-Extraction failureOf(int minizipError)
+/// An entry to write, and where it goes.
+struct Placement
 {
-    const bool outOfMemory = minizipError == UNZ_INTERNALERROR || minizipError == Z_MEM_ERROR;
-    return outOfMemory ? Extraction::NotPossible : Extraction::Damaged;
-}
+    ZipEntry entry;
+    std::wstring path;
+};
 
-/// After a failure the entry stays open; closing the archive closes it.
-Extraction extractFile(unzFile zip, std::uint64_t size, const std::wstring& path)
+/// The entries that will be written, with what they announce in all. minizip finds the central directory and walks
+/// it; the records are read here, because minizip takes the 64-bit values of their zip64 fields for 32-bit ones.
+Extraction survey(const NBMemoryMapFile& file, const std::wstring& folder, std::vector<Placement>& placements,
+                  std::uint64_t& announced)
 {
-    if (const int error = unzOpenCurrentFile(zip); error != UNZ_OK)
-        return failureOf(error);
-    OutputFile file(path);
-    if (file.get() == nullptr)
-        return Extraction::NotPossible;
-
-    std::array<char, kChunkSize> chunk{};
-    std::uint64_t written = 0;
-    while (const int count = unzReadCurrentFile(zip, chunk.data(), kChunkSize)) {
-        if (count < 0)
-            return failureOf(count);
-        if (std::fwrite(chunk.data(), static_cast<std::size_t>(count), 1, file.get()) != 1)
-            return Extraction::NotPossible;
-        written += static_cast<std::uint64_t>(count);
+    const std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen64(Filesystem::toNative(file.getPath()).c_str()),
+                                                      unzClose);
+    unz_global_info64 info{};
+    if (!zip || unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK) {
+        return isEmptyArchive(file) ? Extraction{}
+                                    : Extraction::damaged("it is no zip archive, or its directory cannot be found");
     }
-    // minizip compares the checksum only when the entry was as long as announced.
-    if (unzCloseCurrentFile(zip) != UNZ_OK || written != size)
-        return Extraction::Damaged;
-    return file.close() ? Extraction::Complete : Extraction::NotPossible;
+    for (std::uint64_t index = 0; index < info.number_entry; ++index) {
+        if (index > 0 && unzGoToNextFile(zip.get()) != UNZ_OK)
+            return Extraction::damaged("its directory is cut short");
+        std::optional<ZipEntry> entry = readZipEntry(file, unzGetOffset64(zip.get()));
+        if (!entry)
+            return Extraction::damaged(fmt::format("the record of entry {} in its directory is damaged", index + 1));
+
+        const std::wstring name = Filesystem::nativePathFromWindowsPath(utf8ToWide(entry->name));
+        if (entry->name.size() > kMaxNameLength || leavesFolder(name))
+            continue;
+        if (entry->size > std::numeric_limits<std::uint64_t>::max() - announced)
+            return Extraction::damaged("its entries announce more bytes than can be counted");
+        announced += entry->size;
+        placements.push_back({std::move(*entry), Filesystem::combine(folder, name)});
+    }
+    return {};
 }
 
-Extraction extractCurrentEntry(unzFile zip, const std::wstring& folder)
+Extraction place(const NBMemoryMapFile& file, const Placement& placement)
 {
-    unz_file_info64 info{};
-    std::array<char, kMaxNameLength + 1> storedName{};
-    if (unzGetCurrentFileInfo64(zip, &info, storedName.data(), kMaxNameLength, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return Extraction::Damaged;
-
-    const std::wstring name = Filesystem::nativePathFromWindowsPath(utf8ToWide(storedName.data()));
-    if (info.size_filename > kMaxNameLength || leavesFolder(name))
-        return Extraction::Complete;
-    const std::wstring path = Filesystem::combine(folder, name);
-    if (Filesystem::filename(name).empty())
-        return Filesystem::createDirectory(path) ? Extraction::Complete : Extraction::NotPossible;
-    return extractFile(zip, info.uncompressed_size, path);
+    const bool isFolder = Filesystem::filename(placement.path).empty();
+    const std::wstring folder = isFolder ? placement.path : Filesystem::parentPath(placement.path);
+    if (!Filesystem::createDirectory(folder, true)) {
+        return Extraction::notPossible(
+            fmt::format("the folder for the entry {} cannot be made in the temporary folder", placement.entry.name));
+    }
+    return isFolder ? Extraction{} : copyZipEntry(file, placement.entry, placement.path);
 }
 
 } // namespace
 
 Extraction extractZip(const std::wstring& archive, const std::wstring& folder)
 {
-    const std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen64(Filesystem::toNative(archive).c_str()), unzClose);
-    unz_global_info64 info{};
-    if (!zip || unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK)
-        return isEmptyArchive(archive) ? Extraction::Complete : Extraction::Damaged;
+    NBMemoryMapFile file(archive);
+    if (!file.createFileHandleOnlyRead())
+        return Extraction::notPossible("it cannot be opened");
 
-    for (std::uint64_t entry = 0; entry < info.number_entry; ++entry) {
-        if (entry > 0 && unzGoToNextFile(zip.get()) != UNZ_OK)
-            return Extraction::Damaged;
-        if (const Extraction result = extractCurrentEntry(zip.get(), folder); result != Extraction::Complete)
-            return result;
+    std::vector<Placement> placements;
+    std::uint64_t announced = 0;
+    if (Extraction surveyed = survey(file, folder, placements, announced);
+        surveyed.outcome != Extraction::Outcome::Complete)
+        return surveyed;
+    if (std::string lack = lackOfSpace(folder, announced); !lack.empty())
+        return Extraction::notPossible(std::move(lack));
+
+    for (const Placement& placement : placements) {
+        if (Extraction placed = place(file, placement); placed.outcome != Extraction::Outcome::Complete)
+            return placed;
     }
-    return Extraction::Complete;
+    return {};
 }
 
 } // namespace Varnholt::Stratavox::Project

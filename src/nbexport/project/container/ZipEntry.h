@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Varnholt::Stratavox {
+class NBMemoryMapFile;
+}
+
+namespace Varnholt::Stratavox::Project {
+
+/// One entry of a zip archive as the archive's central directory describes it, with its sizes and offset in 64 bits
+/// whether they stand in the record itself or in its zip64 field.
+struct ZipEntry
+{
+    static constexpr std::uint16_t kStored = 0;
+    static constexpr std::uint16_t kDeflated = 8;
+
+    /// As stored: narrow, up to its first zero byte.
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = kStored;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t localHeaderOffset = 0;
+
+    bool isEncrypted() const { return (flags & 1U) != 0; }
+};
+
+/// Reads the central-directory record that starts at `offset`. Empty when it is not there, is cut short, or its zip64
+/// field lacks a value that the record defers to it.
+std::optional<ZipEntry> readZipEntry(const NBMemoryMapFile& archive, std::uint64_t offset);
+
+/// Where the entry's data starts, behind its local header. Empty when that header is not there or the data would
+/// reach beyond the end of the archive.
+std::optional<std::uint64_t> dataOffsetOf(const NBMemoryMapFile& archive, const ZipEntry& entry);
+
+} // namespace Varnholt::Stratavox::Project
