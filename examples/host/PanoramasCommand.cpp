@@ -32,7 +32,7 @@ void exportPanoramas(const PanoramasArguments& arguments)
     Export::ExportPanoImageTask job(scanIds, project.get(), &repository, folder, utf8ToWide(arguments.format));
     FolderChanges changes(folder);
     runJobInFolder(job, folder, [&] {
-        for (const std::wstring& extension : {L".png", L".jpg"}) {
+        for (const wchar_t* extension : {L".png", L".jpg"}) {
             for (const std::wstring& image : changes.takeNewFiles(extension))
                 reportWritten(wideToUtf8(image), "a panorama");
         }
