@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -122,8 +123,12 @@ std::vector<std::wstring> leftovers(const std::wstring& folder, const std::vecto
 /// project being loaded), or once a file with this name appears in its output (a staged file, or a finished one).
 struct Moment
 {
-    std::chrono::milliseconds delay{0};
-    bool whileLoading = false;
+    static Moment after(std::chrono::milliseconds delay) { return {delay, false, {}}; }
+    static Moment whileLoading() { return {0ms, true, {}}; }
+    static Moment onceWritten(std::wstring ending) { return {0ms, false, std::move(ending)}; }
+
+    std::chrono::milliseconds delay;
+    bool loading;
     std::wstring outputEnding;
 };
 
@@ -155,7 +160,7 @@ protected:
 
         const auto start = std::chrono::steady_clock::now();
         const auto due = [&] {
-            if (moment.whileLoading)
+            if (moment.loading)
                 return !Filesystem::list(temporary).empty();
             if (!moment.outputEnding.empty())
                 return std::ranges::any_of(Filesystem::list(output, true), [&](const std::wstring& path) {
@@ -172,8 +177,9 @@ protected:
             std::string cancelLine = "nbexport: cancelled";
             for (std::size_t i = 0; i < complete.size(); ++i)
                 cancelLine += (i == 0 ? "; complete: " : ", ") + wideToUtf8(complete[i]);
-            if (!ending.diedOfSignal)
+            if (!ending.diedOfSignal) {
                 EXPECT_THAT(ending.output, testing::EndsWith(cancelLine + "\n"));
+            }
         }
         EXPECT_THAT(Filesystem::list(temporary, true), testing::IsEmpty());
         EXPECT_THAT(leftovers(output, complete), testing::IsEmpty());
@@ -199,20 +205,21 @@ TEST_F(CtrlC, AtAnyMomentLeavesOnlyWhatIsComplete)
         std::vector<std::string> arguments;
         Moment moment;
     } cases[] = {
-        {pts, {.delay = 0ms}},
-        {pts, {.delay = 5ms}},
-        {pts, {.whileLoading = true}},
-        {pts, {.outputEnding = L".part"}},
-        {nbp, {.whileLoading = true}},
-        {nbp, {.outputEnding = L"temp"}},
-        {{"export", project(), "OUT/a.nbs", "--voxel", "0.01"}, {.outputEnding = L"temp"}},
-        {regions, {.whileLoading = true}},
-        {regions, {.outputEnding = L"Tank.pts"}},
-        {{"regions", project(), "OUT/regions", "--format", "nbp"}, {.outputEnding = L"Gallery.nbp"}},
-        {{"structured", project(), "OUT/grid.e57", "--grid", "spherical"}, {.delay = 600ms}},
-        {{"panoramas", project(), "OUT/images"}, {.whileLoading = true}},
-        {{"sample", "OUT/sample"}, {.delay = 0ms}},
-        {{"sample", "OUT/sample"}, {.outputEnding = L".part"}},
+        {pts, Moment::after(0ms)},
+        {pts, Moment::after(5ms)},
+        {pts, Moment::whileLoading()},
+        {pts, Moment::onceWritten(L".part")},
+        {nbp, Moment::whileLoading()},
+        {nbp, Moment::onceWritten(L"temp")},
+        {{"export", project(), "OUT/a.nbs", "--voxel", "0.01"}, Moment::onceWritten(L"temp")},
+        {regions, Moment::whileLoading()},
+        {regions, Moment::onceWritten(L"out/regions")},
+        {regions, Moment::onceWritten(L"Tank.pts")},
+        {{"regions", project(), "OUT/regions", "--format", "nbp"}, Moment::onceWritten(L"Gallery.nbp")},
+        {{"structured", project(), "OUT/grid.e57", "--grid", "spherical"}, Moment::after(600ms)},
+        {{"panoramas", project(), "OUT/images"}, Moment::whileLoading()},
+        {{"sample", "OUT/sample"}, Moment::after(0ms)},
+        {{"sample", "OUT/sample"}, Moment::onceWritten(L".part")},
     };
     for (const auto& [arguments, moment] : cases)
         expectCleanCancel(arguments, moment);
@@ -221,10 +228,11 @@ TEST_F(CtrlC, AtAnyMomentLeavesOnlyWhatIsComplete)
 TEST_F(CtrlC, AfterTheJobKeepsItsFileAndStillEndsCancelled)
 {
     // The host reads the project back to count its points, and that load cannot be interrupted.
-    expectCleanCancel({"export", project(), "OUT/a.nbp"}, {.outputEnding = L"/a.nbp"}, true);
+    expectCleanCancel({"export", project(), "OUT/a.nbp"}, Moment::onceWritten(L"/a.nbp"), true);
 }
 
-/// Not run in the suite: Ctrl-C at random moments of random commands, as often as `--gtest_repeat` says.
+/// Not run in the suite: Ctrl-C at a random moment of a random command, as often as `--gtest_repeat` says. The moment
+/// lies within the time that the command takes without one, measured once.
 TEST_F(CtrlC, DISABLED_AtRandomMoments)
 {
     const std::vector<std::vector<std::string>> commands{
@@ -238,13 +246,23 @@ TEST_F(CtrlC, DISABLED_AtRandomMoments)
         {"panoramas", project(), "OUT/images"},
         {"sample", "OUT/sample"},
     };
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const auto& command = commands[std::uniform_int_distribution<std::size_t>(0, commands.size() - 1)(random)];
-    const auto delay = std::chrono::milliseconds(std::uniform_int_distribution(0, 1500)(random));
+    static std::map<std::size_t, std::chrono::milliseconds> durations;
+    static std::mt19937 random(std::random_device{}());
+    const std::size_t chosen = std::uniform_int_distribution<std::size_t>(0, commands.size() - 1)(random);
+    const std::vector<std::string>& command = commands[chosen];
+    if (!durations.contains(chosen)) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(expectCleanCancel(command, Moment::after(1h), true).exitCode, 0);
+        durations[chosen] =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    }
+
+    const auto delay = std::chrono::milliseconds(
+        std::uniform_int_distribution<std::chrono::milliseconds::rep>(0, durations[chosen].count())(random));
     SCOPED_TRACE("after " + std::to_string(delay.count()) + " ms");
-    const Ending ending = expectCleanCancel(command, {.delay = delay}, true);
-    std::cout << command.front() << " " << command.back() << " after " << delay.count()
+    const Ending ending = expectCleanCancel(command, Moment::after(delay), true);
+    std::cout << command.front() << " " << command.back() << " after " << delay.count() << " of "
+              << durations[chosen].count()
               << " ms: " << (ending.diedOfSignal ? "died of the signal" : "exit " + std::to_string(ending.exitCode))
               << ", " << reportedComplete(ending.output).size() << " complete\n";
 }
