@@ -13,6 +13,9 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/project/NBProjectData.h>
 
+#include <functional>
+#include <numbers>
+
 namespace Varnholt::Stratavox::Bench {
 namespace {
 
@@ -26,20 +29,21 @@ constexpr std::size_t kChannels = 3;
 /// A project of one scan with a large grid. Its files are written once, and kept in the build folder.
 struct LargeGrid
 {
-    LargeGrid()
+    explicit LargeGrid(
+        const std::wstring& name = L"structured", const std::function<Sample::NbcContent()>& content = [] {
+            return Sample::sweep(Sample::scanners().front(), kColumns, kRows, kCells);
+        })
     {
         constexpr std::uint64_t kFewPoints = 2000;
-        const std::wstring folder = outputPath(L"structured");
+        const std::wstring folder = outputPath(name);
         const std::wstring path = Sample::scanPaths(folder).front();
         if (!Filesystem::exists(path))
             require(Sample::writeScans(folder, kFewPoints), "write the scan");
         NBCode code = NBCode::Success;
         scan = project.addScan(path, code, true);
         require(scan != nullptr, "load the scan");
-        if (!scan->isStructuredScan()) {
-            const Sample::NbcContent content = Sample::sweep(Sample::scanners().front(), kColumns, kRows, kCells);
-            require(Sample::writeNbc(scan->getNbcFileName(), content), "write the grid");
-        }
+        if (!scan->isStructuredScan())
+            require(Sample::writeNbc(scan->getNbcFileName(), content()), "write the grid");
         repository = Sample::repositoryOf(project);
     }
 
@@ -47,6 +51,30 @@ struct LargeGrid
     const VoxelTreeRunTime* scan = nullptr;
     NBDataRepository repository;
 };
+
+constexpr std::uint64_t kWideTileColumns = 7072;
+constexpr std::uint64_t kWideTileRows = 14'144;
+constexpr std::int64_t kWideTileCells = kWideTileColumns * kWideTileRows;
+
+/// Some 100 million cells in two tiles as wide as the grid. Without a panorama, the file is under 100 KB: each tile
+/// stores only a few thousand cells, of values that do not compress.
+Sample::NbcContent wideTiles(bool withPanorama)
+{
+    using std::numbers::pi;
+    Sample::NbcContent content;
+    content.model = {Sample::axisWith(kWideTileColumns, pi, -pi), Sample::axisWith(kWideTileRows, pi / 2, -pi / 2)};
+    content.tileSize = kWideTileColumns;
+    content.mostStoredCells = 6600;
+    content.cellAt = [](std::uint64_t column, std::uint64_t row) {
+        std::uint64_t bits = (column << 32 | row) * 0x9E37'79B9'7F4A'7C15;
+        bits ^= bits >> 29;
+        return Sample::NbcCell{static_cast<std::uint32_t>(bits), static_cast<std::uint8_t>(bits >> 32),
+                               static_cast<std::uint8_t>(bits >> 40), static_cast<std::uint16_t>(bits >> 48)};
+    };
+    if (withPanorama)
+        content.colorAt = [](std::uint64_t, std::uint64_t) { return NBVector3T<unsigned char>(90, 120, 150); };
+    return content;
+}
 
 void exportSphericalGrid(benchmark::State& state)
 {
@@ -98,7 +126,41 @@ void exportPanorama(benchmark::State& state, bool png)
     }
 }
 
+/// What a small file that claims a large grid costs, in either kind of grid.
+void exportWideTiles(benchmark::State& state, bool cartesianGrid)
+{
+    LargeGrid grid(L"wide-tiles", [] { return wideTiles(false); });
+    const std::wstring path = outputPath(L"wide-tiles.e57");
+    while (state.KeepRunning()) {
+        ExportStructuredProject job(&grid.project, &grid.repository, path, {}, cartesianGrid);
+        measureJob(state, job,
+                   cartesianGrid ? static_cast<std::int64_t>(grid.scan->getEstimatedNumberOfVisiblePoints())
+                                 : kWideTileCells,
+                   ExportProject::kOpeningPause);
+        state.counters["file_KB"] =
+            static_cast<double>(Filesystem::fileSize(grid.scan->getNbcFileName()).value_or(0)) / 1e3;
+        Filesystem::remove(path);
+    }
+}
+
+void exportWideTilePanorama(benchmark::State& state, bool png)
+{
+    LargeGrid grid(L"wide-tile-panorama", [] { return wideTiles(true); });
+    const std::wstring folder = outputPath(L"wide-tile-panoramas");
+    while (state.KeepRunning()) {
+        require(Filesystem::createDirectory(folder), "create the folder");
+        ExportPanoImageTask job({grid.scan->getId()}, &grid.project, &grid.repository, folder, png ? L"png" : L"jpeg");
+        measureJob(state, job, kWideTileCells);
+        state.counters["panorama_MB"] = kWideTileCells * kChannels / 1e6;
+        Filesystem::removeAll(folder);
+    }
+}
+
 BENCHMARK(exportSphericalGrid)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(exportWideTiles, Spherical, false)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(exportWideTiles, Cartesian, true)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(exportWideTilePanorama, Png, true)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(exportWideTilePanorama, Jpeg, false)->Apply(asWholeJob);
 BENCHMARK_CAPTURE(exportPanorama, Png, true)->Apply(asWholeJob);
 BENCHMARK_CAPTURE(exportPanorama, Jpeg, false)->Apply(asWholeJob);
 

@@ -19,6 +19,8 @@ using namespace Export;
 
 /// So fine that nearly every point is kept.
 constexpr double kVoxel = 0.0001;
+/// Coarse enough that most points are thinned away.
+constexpr double kCoarseVoxel = 0.02;
 constexpr std::uint64_t kScarceMemory = 512'000'000;
 
 /// Adds up the time that a job spends in each stage, as its status text tells it.
@@ -37,13 +39,13 @@ void timeStages(const std::stop_token& stop, const UnifierTask& job, benchmark::
     }
 }
 
-void unify(benchmark::State& state)
+void unifyInCells(benchmark::State& state, double voxel)
 {
     const auto project = openSample(state.range());
     const std::wstring path = outputPath(L"unified.nbs");
     while (state.KeepRunning()) {
         NBEngineStateDataSource source(*project, true);
-        UnifierTask job(source, path, {100.0, kVoxel});
+        UnifierTask job(source, path, {100.0, voxel});
         benchmark::UserCounters stageSeconds;
         {
             const std::jthread poller([&](const std::stop_token& stop) { timeStages(stop, job, stageSeconds); });
@@ -52,6 +54,16 @@ void unify(benchmark::State& state)
         state.counters.merge(stageSeconds);
         Filesystem::remove(path);
     }
+}
+
+void unify(benchmark::State& state)
+{
+    unifyInCells(state, kVoxel);
+}
+
+void unifyAt2cm(benchmark::State& state)
+{
+    unifyInCells(state, kCoarseVoxel);
 }
 
 /// The figures of a machine that has only `kScarceMemory`, and nothing but this process on it.
@@ -71,6 +83,7 @@ void unifyIn512MB(benchmark::State& state)
 }
 
 BENCHMARK(unify)->Arg(10'000'000)->Arg(kSamplePoints)->Arg(100'000'000)->Apply(asWholeJob);
+BENCHMARK(unifyAt2cm)->Arg(kSamplePoints)->Apply(asWholeJob);
 BENCHMARK(unifyIn512MB)->Arg(100'000'000)->Apply(asWholeJob);
 
 } // namespace

@@ -2,18 +2,29 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# The Debian 12 packages that each part needs. The library and the example host:
 readonly library_packages=(
     g++ cmake ninja-build pkgconf
     libboost-dev libcli11-dev libeigen3-dev libfmt-dev libisal-dev libjpeg-dev libminizip-dev libpng-dev
     libproj-dev libpugixml-dev libtbb-dev libxerces-c-dev zlib1g-dev
-    libbenchmark-dev libgmock-dev libgtest-dev
 )
+readonly test_packages=(libgmock-dev libgtest-dev)
+readonly benchmark_packages=(libbenchmark-dev)
+# The tests read our E57 files back with an independent reader, which runs on Node.js.
+readonly e57_reader_packages=(nodejs npm ca-certificates)
+readonly e57_reader_folder=tests/support/e57reader
 
 is_debian_12() {
     [[ -r /etc/os-release ]] && (. /etc/os-release && [[ ${ID:-} == debian && ${VERSION_ID:-} == 12 ]])
 }
 
-# Installs those of the given Debian packages that are missing. On another system it can only name them.
+# The packages of the E57 reader, unless Node.js and npm are there already, however they came.
+e57_reader_packages_needed() {
+    command -v node >/dev/null && command -v npm >/dev/null || echo "${e57_reader_packages[@]}"
+}
+
+# Installs those of the given Debian packages that are missing, in one go. Without root or sudo, or on another system,
+# it can only name them.
 require_packages() {
     if ! is_debian_12; then
         echo "This is not Debian 12, so nothing is installed. Needed are the equivalents of: $*" >&2
@@ -28,7 +39,11 @@ require_packages() {
     ((${#missing[@]} > 0)) || return 0
 
     if ((EUID != 0)); then
-        command -v sudo >/dev/null || { echo "Please install as root: ${missing[*]}" >&2; exit 1; }
+        if ! command -v sudo >/dev/null; then
+            echo "Some packages are missing. Install them as root, then run this again:" >&2
+            echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
         as_root=(sudo)
     fi
     echo "Installing ${missing[*]}" >&2
@@ -36,23 +51,57 @@ require_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# The tests read our E57 files back with an independent reader, which runs on Node.js.
+# Fetches the E57 reader from npm, as its lock file pins it, unless it is there already.
 require_e57_reader() {
-    local folder=tests/support/e57reader
-    command -v node >/dev/null && command -v npm >/dev/null || require_packages nodejs npm ca-certificates
-    [[ $folder/node_modules/.package-lock.json -nt $folder/package-lock.json ]] ||
-        npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund >&2
+    [[ $e57_reader_folder/node_modules/.package-lock.json -nt $e57_reader_folder/package-lock.json ]] && return
+
+    local log
+    log=$(mktemp)
+    if npm ci --prefix "$e57_reader_folder" --ignore-scripts --no-audit --no-fund >"$log" 2>&1; then
+        rm -f "$log"
+        return
+    fi
+    head -n 4 "$log" | sed 's/^/  /' >&2
+    echo "npm could not fetch web-e57, the E57 reader of the tests, from $(npm config get registry) (all it said is in" \
+        "$log). Offline or behind a proxy, set https_proxy=URL (and NODE_EXTRA_CA_CERTS=FILE if the proxy's" \
+        "certificate is not trusted) or npm_config_registry=URL for a mirror, or copy a node_modules folder holding" \
+        "web-e57 1.2.0 into $e57_reader_folder/." >&2
+    exit 1
 }
 
-# build PRESET [TARGET...]: all output goes to standard error, which keeps standard output for what is then run.
+# configure PRESET [tests] [benchmarks]: configures the build folder when it is not, or when it lacks a part asked for.
+# A part that is configured already stays, so that scripts/run after scripts/test does not configure again.
+configure() {
+    local preset=$1
+    shift
+    local cache=build/$preset/CMakeCache.txt options=() stale=false part value
+    [[ -f build/$preset/build.ninja ]] || stale=true
+    for part in TESTS BENCHMARKS; do
+        value=$(sed -n "s/^NBEXPORT_BUILD_$part:BOOL=//p" "$cache" 2>/dev/null || true)
+        if [[ " $* " == *" ${part,,} "* && $value != ON ]]; then
+            value=ON
+            stale=true
+        fi
+        options+=("-DNBEXPORT_BUILD_$part=${value:-OFF}")
+    done
+
+    if [[ ${CI:-} == true ]]; then
+        cmake --preset "$preset" --log-level=WARNING -DNBEXPORT_WARNINGS_AS_ERRORS=ON "${options[@]}" >&2
+    elif $stale; then
+        cmake --preset "$preset" --log-level=WARNING "${options[@]}" >&2
+    fi
+    configured_presets+=("$preset")
+}
+configured_presets=()
+
+# build PRESET [TARGET...]: configures the folder first unless `configure` did. All output goes to standard error, which
+# keeps standard output for what is then run.
 build() {
     local preset=$1
     shift
-    require_packages "${library_packages[@]}"
-    if [[ ${CI:-} == true ]]; then
-        cmake --preset "$preset" --log-level=WARNING -DNBEXPORT_WARNINGS_AS_ERRORS=ON >&2
-    elif [[ ! -f build/$preset/build.ninja ]]; then
-        cmake --preset "$preset" --log-level=WARNING >&2
+    if [[ " ${configured_presets[*]} " != *" $preset "* ]]; then
+        require_packages "${library_packages[@]}"
+        configure "$preset"
     fi
     cmake --build --preset "$preset" --target "${@:-all}" >&2
 }

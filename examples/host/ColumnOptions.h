@@ -12,7 +12,10 @@ class ColumnOptions
 public:
     void addTo(CLI::App& command)
     {
-        command.add_option("--columns", m_columns, "What a PTS line holds besides x, y and z, separated by commas")
+        command
+            .add_option("--columns", m_columns,
+                        "The columns of a PTS line besides x, y and z, separated by commas, each where the scans have "
+                        "it; an E57 file carries whatever the scans have")
             ->delimiter(',')
             ->allow_extra_args(false)
             ->check(CLI::IsMember(flagsByName()))

@@ -2,10 +2,10 @@
 #include <host/Commands.h>
 #include <host/Input.h>
 #include <host/JobRunner.h>
+#include <host/Outcome.h>
+#include <host/PointCount.h>
 #include <host/VoxelOption.h>
 
-#include <nbexport/engine/scan/PointCloudProject.h>
-#include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportProject.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/UnifierTask.h>
@@ -27,15 +27,7 @@ void exportPoints(const ExportArguments& arguments)
     const auto project = openInput(utf8ToWide(arguments.input));
     Export::ExportProject job(project.get(), arguments.columns.exportFlags(), output);
     runJob(job, output);
-    std::cout << arguments.output << ": " << job.getTotalExportedPoints() << " points\n";
-}
-
-std::uint64_t countPoints(const NBEngineState& project)
-{
-    std::uint64_t count = 0;
-    for (const VoxelTreeRunTime* scan : project.getPointCloudProject()->getAllScans())
-        count += scan->getTotalAmountOfPoints();
-    return count;
+    reportWritten(arguments.output, job.getTotalExportedPoints());
 }
 
 void unify(const ExportArguments& arguments)
@@ -45,7 +37,7 @@ void unify(const ExportArguments& arguments)
     Export::NBEngineStateDataSource source(*project, true);
     Export::UnifierTask job(source, output, arguments.voxel.settings());
     runJob(job, output);
-    std::cout << arguments.output << ": " << countPoints(*openInput(output)) << " points\n";
+    reportWritten(arguments.output, countPointsIn(output));
 }
 
 void exportByExtension(const ExportArguments& arguments)

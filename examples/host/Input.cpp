@@ -1,10 +1,12 @@
 #include <host/Input.h>
 
+#include <host/CtrlC.h>
 #include <host/Outcome.h>
 
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportFileFormat.h>
+#include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/NBProjectData.h>
 #include <nbexport/project/NBProjectIO.h>
 #include <nbexport/project/ProjectDescription.h>
@@ -12,29 +14,65 @@
 namespace Varnholt::Stratavox::Host {
 namespace {
 
-std::unique_ptr<NBEngineState> openScan(const std::wstring& path)
+template <class State>
+struct Loaded
 {
-    auto state = std::make_unique<NBEngineState>();
-    auto scan = std::make_unique<VoxelTreeRunTime>(state.get());
-    requireSuccess(scan->loadFromMedium(path), path);
-    if (!state->getPointCloudProject()->addScan(std::move(scan)))
-        requireSuccess(NBCode::Failure, path);
-    return state;
+    std::unique_ptr<State> state;
+    NBCode code = NBCode::Success;
+};
+
+Loaded<NBEngineState> loadScan(const std::wstring& path)
+{
+    Loaded<NBEngineState> loaded{std::make_unique<NBEngineState>()};
+    auto scan = std::make_unique<VoxelTreeRunTime>(loaded.state.get());
+    loaded.code = scan->loadFromMedium(path);
+    if (isLoaded(loaded.code) && !loaded.state->getPointCloudProject()->addScan(std::move(scan)))
+        loaded.code = NBCode::Failure;
+    return loaded;
+}
+
+Loaded<Project::NBProjectData> loadProject(const std::wstring& path)
+{
+    Loaded<Project::NBProjectData> loaded{std::make_unique<Project::NBProjectData>()};
+    Project::NBProjectIO file(path);
+    loaded.code = Project::ProjectDescription(loaded.state.get(), path).load(file);
+    return loaded;
+}
+
+Loaded<NBEngineState> load(const std::wstring& path)
+{
+    if (Export::getFormatForFile(path) != Export::ExportFileFormat::Nbp)
+        return loadScan(path);
+    Loaded<Project::NBProjectData> project = loadProject(path);
+    return {std::move(project.state), project.code};
+}
+
+template <class State>
+std::unique_ptr<State> opened(Loaded<State> loaded, const std::wstring& path)
+{
+    stopIfCtrlC();
+    requireSuccess(loaded.code, path);
+    return std::move(loaded.state);
 }
 
 } // namespace
 
 std::unique_ptr<Project::NBProjectData> openProject(const std::wstring& path)
 {
-    auto project = std::make_unique<Project::NBProjectData>();
-    Project::NBProjectIO file(path);
-    requireSuccess(Project::ProjectDescription(project.get(), path).load(file), path);
-    return project;
+    return opened(loadProject(path), path);
 }
 
 std::unique_ptr<NBEngineState> openInput(const std::wstring& path)
 {
-    return Export::getFormatForFile(path) == Export::ExportFileFormat::Nbp ? openProject(path) : openScan(path);
+    return opened(load(path), path);
+}
+
+std::unique_ptr<NBEngineState> openOutput(const std::wstring& path)
+{
+    Loaded<NBEngineState> loaded = load(path);
+    if (!isLoaded(loaded.code))
+        throw std::runtime_error(wideToUtf8(path) + ": the file just written cannot be read back");
+    return std::move(loaded.state);
 }
 
 } // namespace Varnholt::Stratavox::Host

@@ -7,9 +7,14 @@
 
 namespace Varnholt::Stratavox::Host {
 
-/// Opens a command's input file. Throws as `requireSuccess` does unless all of it has loaded.
+/// Opens a command's input file. Throws as `requireSuccess` does unless all of it has loaded, and `Cancelled` after a
+/// Ctrl-C: a load cannot be cancelled, so it ends first, and leaves nothing behind.
 std::unique_ptr<NBEngineState> openInput(const std::wstring& path);
 /// The same for a command that takes projects only.
 std::unique_ptr<Project::NBProjectData> openProject(const std::wstring& path);
+
+/// Opens a scan or a project that a job has just written, while a job may still run, and so leaves the library's
+/// complaints to that job. Throws, without saying why, unless all of it has loaded.
+std::unique_ptr<NBEngineState> openOutput(const std::wstring& path);
 
 } // namespace Varnholt::Stratavox::Host

@@ -1,5 +1,6 @@
 #include <host/JobRunner.h>
 
+#include <host/CtrlC.h>
 #include <host/Outcome.h>
 
 #include <nbexport/foundation/files/Filesystem.h>
@@ -8,8 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <future>
 #include <iomanip>
 #include <iostream>
@@ -19,13 +18,14 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollingPeriod{50};
 
-std::atomic<bool> interrupted{false};
-
 /// One line of the terminal, redrawn in place and wiped at the end. Does nothing without a terminal.
 class ProgressBar
 {
 public:
-    ~ProgressBar()
+    ~ProgressBar() { wipe(); }
+
+    /// Makes way for a line of output.
+    void wipe() const
     {
         if (m_isTerminal)
             std::cerr << kWipeLine;
@@ -58,55 +58,90 @@ std::wstring statusOf(const Export::NBExportProcess& job)
     return (seconds == 0 ? L"" : std::to_wstring(seconds) + L" s left  ") + job.getProgressString();
 }
 
-/// Runs `work` on a thread of its own and calls `poll` until it has ended.
-void runAndPoll(const std::function<void()>& work, const std::function<void()>& poll)
+/// Runs `work` on a thread of its own and calls `poll` until it has ended; after a Ctrl-C, it does not start. When
+/// `poll` throws, the work is stopped through `cancel` and waited for.
+void runAndPoll(const std::function<void()>& work, const std::function<void()>& poll,
+                const std::function<void()>& cancel)
 {
-    const auto previousHandler = std::signal(SIGINT, [](int) { interrupted = true; });
+    stopIfCtrlC();
     std::future<void> running = std::async(std::launch::async, work);
-    while (running.wait_for(kPollingPeriod) != std::future_status::ready)
-        poll();
-    std::signal(SIGINT, previousHandler);
+    try {
+        while (running.wait_for(kPollingPeriod) != std::future_status::ready)
+            poll();
+    } catch (...) {
+        cancel();
+        running.wait();
+        throw;
+    }
     running.get();
 }
 
-void runWithProgressBar(Export::NBExportProcess& job)
+void runWithProgressBar(Export::NBExportProcess& job, const std::function<void()>& watch)
 {
     const ProgressBar bar;
+    const auto look = [&] {
+        if (watch) {
+            bar.wipe();
+            watch();
+        }
+    };
     runAndPoll([&] { job.start(); },
                [&] {
-                   if (interrupted)
+                   // At every poll: a job that is cancelled just before it starts forgets it.
+                   if (ctrlCPressed())
                        job.cancel();
+                   look();
                    bar.show(job.getTotalProgress(), statusOf(job));
-               });
+               },
+               [&] { job.cancel(); });
+    look();
+}
+
+/// After a Ctrl-C, a job that did not succeed may have failed of the cancel, and the user asked for it to end.
+NBCode outcomeOf(NBCode code)
+{
+    return ctrlCPressed() && code != NBCode::Success ? NBCode::Cancelled : code;
 }
 
 } // namespace
 
-void runJob(Export::NBExportProcess& job, const std::wstring& output)
+void runJob(Export::NBExportProcess& job, const std::wstring& output, const std::function<void()>& watch)
 {
-    runWithProgressBar(job);
+    runWithProgressBar(job, watch);
     const NBString concerned = job.getErrorDetails().getPath();
-    requireSuccess(job.getReturnCode(), concerned.empty() ? output : concerned.w_str());
+    requireSuccess(outcomeOf(job.getReturnCode()), concerned.empty() ? output : concerned.w_str());
 }
 
-void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder)
+void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder, const std::function<void()>& watch)
 {
+    const bool existed = Filesystem::exists(folder);
     if (!Filesystem::createDirectory(folder, true))
         throw std::runtime_error(wideToUtf8(folder) + ": the folder cannot be created");
-    runJob(job, folder);
+    try {
+        runJob(job, folder, watch);
+    } catch (...) {
+        // Only an empty folder can be removed this way.
+        if (!existed)
+            Filesystem::remove(folder);
+        throw;
+    }
 }
 
-void runWork(const std::function<bool(const std::stop_token&)>& work, const std::wstring& output)
+void runWork(const std::function<bool(const std::stop_token&)>& work, const std::function<int()>& progress,
+             const std::wstring& output)
 {
     std::stop_source stop;
     bool succeeded = false;
+    const ProgressBar bar;
     runAndPoll([&] { succeeded = work(stop.get_token()); },
                [&] {
-                   if (interrupted)
+                   if (ctrlCPressed())
                        stop.request_stop();
-               });
+                   bar.show(progress(), L"");
+               },
+               [&] { stop.request_stop(); });
     if (!succeeded)
-        requireSuccess(stop.stop_requested() ? NBCode::Cancelled : NBCode::Failure, output);
+        requireSuccess(outcomeOf(NBCode::Failure), output);
 }
 
 } // namespace Varnholt::Stratavox::Host

@@ -8,14 +8,18 @@
 
 namespace Varnholt::Stratavox::Host {
 
-/// Runs a job to its end, with a progress bar if there is a terminal. Ctrl-C cancels it.
-/// Throws as `requireSuccess` does; `output` is what the job writes.
-void runJob(Export::NBExportProcess& job, const std::wstring& output);
+/// Runs a job to its end, with a progress bar if there is a terminal. Ctrl-C cancels it; pressed before, the job does
+/// not start. Throws as `requireSuccess` does, and `Cancelled` for any other end than success after a Ctrl-C; `output`
+/// is what the job writes. `watch`, if given, is called on this thread at every poll and once when the job has ended.
+void runJob(Export::NBExportProcess& job, const std::wstring& output, const std::function<void()>& watch = {});
 
-/// The same for a job that writes several files into `folder`, which is created first if it is missing.
-void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder);
+/// The same for a job that writes several files into `folder`. The folder is created first if it is missing, and
+/// removed again if the job fails or is cancelled before it has put anything there.
+void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder, const std::function<void()>& watch = {});
 
-/// The same for work that is no job: it answers whether it succeeded, and Ctrl-C stops its token.
-void runWork(const std::function<bool(const std::stop_token&)>& work, const std::wstring& output);
+/// Work that is no job: it answers whether it succeeded, and Ctrl-C stops its token. `progress`, read from another
+/// thread, gives how far it has come, from 0 to 100.
+void runWork(const std::function<bool(const std::stop_token&)>& work, const std::function<int()>& progress,
+             const std::wstring& output);
 
 } // namespace Varnholt::Stratavox::Host

@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/NBCode.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,15 @@ struct Cancelled : std::runtime_error
 {
     Cancelled() : std::runtime_error("cancelled") {}
 };
+
+/// Prints that the file or folder `path` is complete, with what it holds, such as "120 points". After a Ctrl-C, it is
+/// named among what stays.
+void reportWritten(const std::string& path, const std::string& contents);
+/// The same with a count of points.
+void reportWritten(const std::string& path, std::uint64_t points);
+
+/// What a command that was cancelled leaves: "cancelled", and the files that were complete all the same.
+std::string describeCancel();
 
 /// Takes over the library's log, from which `requireSuccess` learns why something failed.
 void listenToLog();

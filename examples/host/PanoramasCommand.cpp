@@ -1,6 +1,8 @@
 #include <host/Commands.h>
+#include <host/FolderChanges.h>
 #include <host/Input.h>
 #include <host/JobRunner.h>
+#include <host/Outcome.h>
 
 #include <sample/Repository.h>
 
@@ -28,8 +30,14 @@ void exportPanoramas(const PanoramasArguments& arguments)
         scanIds.push_back(scan->getId());
 
     Export::ExportPanoImageTask job(scanIds, project.get(), &repository, folder, utf8ToWide(arguments.format));
-    runJobInFolder(job, folder);
-    std::cout << arguments.folder << ": " << job.getTotalScans() << " structured scans\n";
+    FolderChanges changes(folder);
+    runJobInFolder(job, folder, [&] {
+        for (const wchar_t* extension : {L".png", L".jpg"}) {
+            for (const std::wstring& image : changes.takeNewFiles(extension))
+                reportWritten(wideToUtf8(image), "a panorama");
+        }
+    });
+    reportWritten(arguments.folder, std::to_string(job.getTotalScans()) + " structured scans");
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include <host/ColumnOptions.h>
 #include <host/Commands.h>
+#include <host/FolderChanges.h>
 #include <host/Input.h>
 #include <host/JobRunner.h>
+#include <host/Outcome.h>
+#include <host/PointCount.h>
 #include <host/VoxelOption.h>
 
 #include <nbexport/engine/selection/alPointSelectionManager.h>
@@ -30,11 +33,16 @@ void exportRegions(const RegionsArguments& arguments)
         throw std::runtime_error(arguments.input + ": there is no region to export");
     std::iota(regionIds.begin(), regionIds.end(), PointRegionManager::getMinRegionIndex());
 
-    const Export::ExportFileFormat format = Export::getFormatForFile(utf8ToWide("region." + arguments.format));
+    const std::wstring extension = utf8ToWide("." + arguments.format);
+    const Export::ExportFileFormat format = Export::getFormatForFile(L"region" + extension);
     Export::ExportRegionsTask job(regionIds, project.get(), format, folder);
     job.setExportFlags(arguments.columns.exportFlags());
     job.setUnifierSettings(arguments.voxel.settings());
-    runJobInFolder(job, folder);
+    FolderChanges changes(folder);
+    runJobInFolder(job, folder, [&] {
+        for (const std::wstring& file : changes.takeNewFiles(extension))
+            reportWritten(wideToUtf8(file), countPointsIn(file));
+    });
 }
 
 } // namespace

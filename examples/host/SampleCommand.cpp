@@ -1,11 +1,15 @@
 #include <host/Commands.h>
 #include <host/JobRunner.h>
+#include <host/Outcome.h>
 
 #include <sample/Grids.h>
 #include <sample/Site.h>
 #include <sample/Survey.h>
 
+#include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/text/Utf8.h>
+
+#include <algorithm>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -16,17 +20,60 @@ struct SampleArguments
     std::int64_t points = 500'000;
 };
 
+/// What a sample consists of, each folder before what it holds.
+std::vector<std::wstring> samplePaths(const std::wstring& folder)
+{
+    std::vector<std::wstring> paths{folder, Filesystem::parentPath(Sample::scanPaths(folder).front())};
+    for (const std::wstring& scan : Sample::scanPaths(folder)) {
+        paths.push_back(scan);
+        paths.push_back(Filesystem::replaceExtension(scan, L".nbc"));
+    }
+    paths.push_back(Sample::projectPath(folder));
+    return paths;
+}
+
+/// A sample that is cancelled or fails is of no use: what it has added goes, and what was there before stays.
+class SampleScope
+{
+public:
+    explicit SampleScope(const std::wstring& folder)
+    {
+        for (const std::wstring& path : samplePaths(folder)) {
+            if (!Filesystem::exists(path))
+                m_added.push_back(path);
+        }
+    }
+
+    /// Removes what was added, files first; a folder goes only if nothing else is left in it.
+    void undo() const
+    {
+        std::for_each(m_added.rbegin(), m_added.rend(), [](const std::wstring& path) { Filesystem::remove(path); });
+    }
+
+private:
+    std::vector<std::wstring> m_added;
+};
+
 void writeSample(const SampleArguments& arguments)
 {
     const std::wstring folder = utf8ToWide(arguments.folder);
     const auto points = static_cast<std::uint64_t>(arguments.points);
-    runWork(
-        [&](const std::stop_token& cancelled) {
-            return Sample::writeScans(folder, points, cancelled) && Sample::writeGrids(folder, points, cancelled) &&
-                   Sample::writeProject(folder);
-        },
-        folder);
-    std::cout << arguments.folder << ": " << points << " points\n";
+    std::atomic<std::uint64_t> written{0};
+    const auto work = [&](const std::stop_token& cancelled) {
+        return Sample::writeScans(folder, points, cancelled, &written) &&
+               Sample::writeGrids(folder, points, cancelled, &written) && Sample::writeProject(folder);
+    };
+    const double toPercent = 100.0 / static_cast<double>(points + Sample::gridCells(points));
+
+    const SampleScope scope(folder);
+    try {
+        runWork(
+            work, [&] { return static_cast<int>(static_cast<double>(written) * toPercent); }, folder);
+    } catch (...) {
+        scope.undo();
+        throw;
+    }
+    reportWritten(arguments.folder, points);
 }
 
 } // namespace

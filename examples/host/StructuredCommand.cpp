@@ -1,6 +1,7 @@
 #include <host/Commands.h>
 #include <host/Input.h>
 #include <host/JobRunner.h>
+#include <host/Outcome.h>
 
 #include <sample/Repository.h>
 
@@ -24,7 +25,7 @@ void exportStructured(const StructuredArguments& arguments)
     Export::ExportStructuredProject job(project.get(), &repository, output, Sample::worldToGeoGlobal(*project),
                                         arguments.grid == "cartesian");
     runJob(job, output);
-    std::cout << arguments.output << ": " << job.getTotalExportedPoints() << " points\n";
+    reportWritten(arguments.output, job.getTotalExportedPoints());
 }
 
 } // namespace
@@ -34,7 +35,14 @@ void addStructuredCommand(CLI::App& app)
     const auto arguments = std::make_shared<StructuredArguments>();
     CLI::App* command = app.add_subcommand("structured", "Write the scans of IN to OUT with their rows and columns");
     command->add_option("IN", arguments->input, "A project (.nbp)")->required();
-    command->add_option("OUT", arguments->output, "An E57 file")->required();
+    command->add_option("OUT", arguments->output, "An E57 file")
+        ->required()
+        ->check(CLI::Validator(
+            [](const std::string& output) {
+                const bool isE57 = Export::getFormatForFile(utf8ToWide(output)) == Export::ExportFileFormat::E57;
+                return isE57 ? std::string() : "the grids go to an E57 file, whose name ends in \".e57\"";
+            },
+            ""));
     command->add_option("--grid", arguments->grid, "The visible points and the panorama, or the scanner's whole grid")
         ->check(CLI::IsMember({"cartesian", "spherical"}))
         ->capture_default_str();

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+
 namespace Varnholt::Stratavox::Host {
 
 /// The option that makes up a job's unifier settings.
@@ -14,7 +16,13 @@ public:
     {
         command.add_option("--voxel", m_metres, "An .nbs or .nbp keeps one point per cube of this edge")
             ->type_name("METRES")
-            ->check(CLI::PositiveNumber)
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    double metres = 0;
+                    const bool valid = CLI::detail::lexical_cast(text, metres) && metres > 0 && std::isfinite(metres);
+                    return valid ? std::string() : "the edge is a number of metres above 0, such as 0.02";
+                },
+                ""))
             ->capture_default_str();
     }
 

@@ -1,4 +1,5 @@
 #include <host/Commands.h>
+#include <host/CtrlC.h>
 #include <host/Outcome.h>
 
 #include <iostream>
@@ -11,10 +12,31 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitCancelled = 130;
 
+/// The first word that is not an option names the command; CLI11 would only call an unknown one unexpected.
+void requireKnownCommand(CLI::App& app, int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.starts_with('-'))
+            continue;
+        std::string known;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            if (command->check_name(word))
+                return;
+            known += (known.empty() ? "" : ", ") + command->get_name();
+        }
+        std::string message = "there is no command \"" + word + "\"; the commands are ";
+        throw CLI::ValidationError(message.append(known));
+    }
+}
+
 int runCommand(int argc, char** argv)
 {
     CLI::App app("Exports laser scans and their projects.", "nbexport");
-    app.footer("Ctrl-C cancels. Exit status: 0 done, 1 failed, 2 wrong usage, 130 cancelled.");
+    app.footer("Ctrl-C cancels at any moment, and takes away what the command has not completed: a file that was "
+               "written in full before stays, and is named. Exit status: 0 done, 1 failed, 2 wrong usage, "
+               "130 cancelled.");
+    app.set_version_flag("--version", "nbexport " NBEXPORT_VERSION);
     app.require_subcommand(1);
     addSampleCommand(app);
     addExportCommand(app);
@@ -23,20 +45,20 @@ int runCommand(int argc, char** argv)
     addPanoramasCommand(app);
 
     try {
+        requireKnownCommand(app, argc, argv);
         app.parse(argc, argv);
         return 0;
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help("", CLI::AppFormatMode::All);
         return 0;
     } catch (const CLI::ParseError& error) {
-        app.exit(error);
-        return kExitUsage;
+        return app.exit(error) == 0 ? 0 : kExitUsage;
     }
 }
 
-int report(const std::exception& error, int exitCode)
+int report(const std::string& message, int exitCode)
 {
-    std::cerr << "nbexport: " << error.what() << '\n';
+    std::cerr << "nbexport: " << message << '\n';
     return exitCode;
 }
 
@@ -44,12 +66,16 @@ int report(const std::exception& error, int exitCode)
 
 int main(int argc, char** argv)
 {
+    catchCtrlC();
     try {
         listenToLog();
-        return runCommand(argc, argv);
-    } catch (const Cancelled& cancelled) {
-        return report(cancelled, kExitCancelled);
+        const int exitCode = runCommand(argc, argv);
+        // Also when it came after the work.
+        stopIfCtrlC();
+        return exitCode;
+    } catch (const Cancelled&) {
+        return report(describeCancel(), kExitCancelled);
     } catch (const std::exception& error) {
-        return report(error, kExitFailure);
+        return report(error.what(), kExitFailure);
     }
 }

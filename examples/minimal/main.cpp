@@ -1,5 +1,7 @@
 #include <nbexport/export/ExportProject.h>
 #include <nbexport/export/unifier/UnifierTask.h>
+#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/source/NBUnifiedDataSource.h>
 #include <nbexport/project/NBProjectData.h>
 
 #include <cmath>
@@ -44,24 +46,47 @@ private:
     std::uint64_t m_served = 0;
 };
 
+/// The library prints nothing: what went wrong reaches the host through the log.
+void logFailures()
+{
+    NBLog::getLogFile()->setSink([](std::string_view text, bool isDetail) {
+        if (!isDetail)
+            std::cerr << text << '\n';
+    });
+}
+
+/// Says which job failed, with its code; the log has told why.
+bool succeeded(const Export::NBExportProcess& job, const char* name)
+{
+    if (job.getReturnCode() == NBCode::Success)
+        return true;
+    std::cerr << name << " ended with code " << static_cast<int>(job.getReturnCode()) << '\n';
+    return false;
+}
+
 int main()
 {
-    // Any point source becomes an indexed scan...
+    logFailures();
+
+    // Any point source becomes an indexed scan, here with one point in each cube of 1 cm...
     Helix helix;
-    Export::UnifierTask unifier(helix, L"helix.nbs");
+    Export::UnifierTask unifier(helix, L"helix.nbs", Export::UnifierSettings(100.0, 0.01));
     unifier.start(); // Works on this thread; any other may poll or cancel it.
-    if (unifier.getReturnCode() != NBCode::Success)
+    if (!succeeded(unifier, "the unifier"))
         return 1;
 
     // ...and what is visible of a project's scans becomes a PTS or E57 file.
     Project::NBProjectData project;
     NBCode code = NBCode::Success;
-    if (!project.addScan(L"helix.nbs", code, true))
+    const VoxelTreeRunTime* scan = project.addScan(L"helix.nbs", code, true);
+    if (scan == nullptr) {
+        std::cerr << "helix.nbs did not load: code " << static_cast<int>(code) << '\n';
         return 1;
+    }
     Export::ExportProject job(&project, Export::ExportFlags::kColor, L"helix.pts");
     job.start();
-    if (job.getReturnCode() != NBCode::Success)
+    if (!succeeded(job, "the export"))
         return 1;
 
-    std::cout << job.getTotalExportedPoints() << " points\n";
+    std::cout << job.getTotalExportedPoints() << " of " << scan->getTotalAmountOfPoints() << " points\n";
 }

@@ -46,14 +46,25 @@ NbcContent sweep(const Scanner& scanner, std::uint64_t columns, std::uint64_t ro
     return content;
 }
 
-bool writeGrids(const std::wstring& folder, std::uint64_t pointCount, const std::stop_token& cancelled)
+std::uint64_t gridCells(std::uint64_t pointCount)
+{
+    std::uint64_t cells = 0;
+    for (std::size_t i = 0; i < scanners().size(); ++i) {
+        const SweepGrid grid = SweepGrid::holding(pointsOfScan(i, pointCount));
+        cells += grid.columns() * grid.rows;
+    }
+    return cells;
+}
+
+bool writeGrids(const std::wstring& folder, std::uint64_t pointCount, const std::stop_token& cancelled,
+                std::atomic<std::uint64_t>* cellsWritten)
 {
     const std::vector<std::wstring> paths = scanPaths(folder);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::uint64_t count = pointsOfScan(i, pointCount);
         const SweepGrid grid = SweepGrid::holding(count);
         if (!writeNbc(Filesystem::replaceExtension(paths[i], L".nbc"),
-                      sweep(scanners()[i], grid.columns(), grid.rows, count), cancelled))
+                      sweep(scanners()[i], grid.columns(), grid.rows, count), cancelled, cellsWritten))
             return false;
     }
     return true;

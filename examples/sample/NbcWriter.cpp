@@ -103,6 +103,7 @@ struct EncodedTile
 
     std::string record;
     std::string data;
+    std::uint64_t cells = 0;
 };
 
 EncodedTile encodeTile(const NbcContent& content, std::uint64_t tileColumn, std::uint64_t tileRow)
@@ -110,9 +111,9 @@ EncodedTile encodeTile(const NbcContent& content, std::uint64_t tileColumn, std:
     const std::uint64_t side = content.tileSize;
     const std::uint64_t columns = std::min(side, content.model.columns() - tileColumn * side);
     const std::uint64_t rows = std::min(side, content.model.rows() - tileRow * side);
-    std::vector<NbcCell> cells((columns - 1) * side + rows);
-    for (std::uint64_t column = 0; column < columns; ++column) {
-        for (std::uint64_t row = 0; row < rows; ++row)
+    std::vector<NbcCell> cells(std::min<std::uint64_t>((columns - 1) * side + rows, content.mostStoredCells));
+    for (std::uint64_t column = 0; column < columns && column * side < cells.size(); ++column) {
+        for (std::uint64_t row = 0; row < rows && column * side + row < cells.size(); ++row)
             cells[column * side + row] = content.cellAt(tileColumn * side + column, tileRow * side + row);
     }
 
@@ -123,6 +124,7 @@ EncodedTile encodeTile(const NbcContent& content, std::uint64_t tileColumn, std:
     constexpr std::array<double, 6> kNoBounds{};
     tile.record = bytesOf(static_cast<std::uint16_t>(tile.data.size()), planeSizes,
                           static_cast<std::uint16_t>(cells.size()), kNoBounds);
+    tile.cells = columns * rows;
     return tile;
 }
 
@@ -136,7 +138,8 @@ SphericalAxis axisWith(std::uint64_t cells, double start, double end)
     return axis;
 }
 
-bool writeNbc(const std::wstring& path, const NbcContent& content, const std::stop_token& cancelled)
+bool writeNbc(const std::wstring& path, const NbcContent& content, const std::stop_token& cancelled,
+              std::atomic<std::uint64_t>* cellsWritten)
 {
     const std::uint64_t tileRows = (content.model.rows() + content.tileSize - 1) / content.tileSize;
     const std::uint64_t tileCount = (content.model.columns() + content.tileSize - 1) / content.tileSize * tileRows;
@@ -155,6 +158,8 @@ bool writeNbc(const std::wstring& path, const NbcContent& content, const std::st
         [&](std::uint64_t index, EncodedTile& tile) { tile = encodeTile(content, index / tileRows, index % tileRows); },
         [&](const EncodedTile& tile) {
             table += tile.record;
+            if (cellsWritten != nullptr)
+                *cellsWritten += tile.cells;
             return file << tile.data && !cancelled.stop_requested();
         });
     if (cancelled.stop_requested())

@@ -32,7 +32,8 @@ Point measurePoint(const Scanner& scanner, const NBVector3d& direction)
     return point;
 }
 
-bool writeScan(const std::wstring& path, const Scanner& scanner, std::uint64_t count, const std::stop_token& cancelled)
+bool writeScan(const std::wstring& path, const Scanner& scanner, std::uint64_t count, const std::stop_token& cancelled,
+               std::atomic<std::uint64_t>* pointsWritten)
 {
     Export::NBSExporter<Point> exporter(path);
     exporter.setHasRGB(true);
@@ -48,6 +49,8 @@ bool writeScan(const std::wstring& path, const Scanner& scanner, std::uint64_t c
     const auto writeRun = [&](const std::vector<Point>& points) {
         for (const Point& point : points)
             exporter.writePoint(point);
+        if (pointsWritten != nullptr)
+            *pointsWritten += points.size();
         return !cancelled.stop_requested();
     };
     const std::uint64_t runs = (count + kPointsPerRun - 1) / kPointsPerRun;
@@ -70,7 +73,8 @@ std::uint64_t pointsOfScan(std::size_t index, std::uint64_t pointCount)
     return index == 0 ? pointCount - pointCount / 2 : pointCount / 2;
 }
 
-bool writeScans(const std::wstring& folder, std::uint64_t pointCount, const std::stop_token& cancelled)
+bool writeScans(const std::wstring& folder, std::uint64_t pointCount, const std::stop_token& cancelled,
+                std::atomic<std::uint64_t>* pointsWritten)
 {
     if (!Filesystem::createDirectory(supportFolder(folder), true)) {
         logFileProblem(supportFolder(folder), "cannot create the folder");
@@ -78,7 +82,7 @@ bool writeScans(const std::wstring& folder, std::uint64_t pointCount, const std:
     }
     const std::vector<std::wstring> paths = scanPaths(folder);
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!writeScan(paths[i], scanners()[i], pointsOfScan(i, pointCount), cancelled))
+        if (!writeScan(paths[i], scanners()[i], pointsOfScan(i, pointCount), cancelled, pointsWritten))
             return false;
     }
     return true;

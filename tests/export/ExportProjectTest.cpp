@@ -291,6 +291,34 @@ TEST_F(PointExport, AnotherThreadPollsAndCancelsARunningJob)
     EXPECT_THAT(folder.entries(), testing::ElementsAre(L"a.nbs"));
 }
 
+TEST(ExportJob, ACancelWhileTheOutputIsPutInPlaceWaitsForItAndComesTooLate)
+{
+    struct Job : ExportJob
+    {
+        void startLongRunningProcess() override {}
+        using ExportJob::putInPlaceUnlessCancelled;
+    };
+
+    Job cancelledFirst;
+    cancelledFirst.cancel();
+    bool placed = false;
+    EXPECT_FALSE(cancelledFirst.putInPlaceUnlessCancelled([&] { return placed = true; }));
+    EXPECT_FALSE(placed);
+
+    Job cancelledMeanwhile;
+    std::jthread cancelling;
+    bool cancelledWhilePlacing = true;
+    EXPECT_TRUE(cancelledMeanwhile.putInPlaceUnlessCancelled([&] {
+        cancelling = std::jthread([&] { cancelledMeanwhile.cancel(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cancelledWhilePlacing = cancelledMeanwhile.isCancelled();
+        return true;
+    }));
+    cancelling.join();
+    EXPECT_FALSE(cancelledWhilePlacing);
+    EXPECT_TRUE(cancelledMeanwhile.isCancelled());
+}
+
 TEST_F(PointExport, TheSourceServesEachScansOwnAttributesWhileItIsPolled)
 {
     auto points = pointsAt({{1, 2, 3}});

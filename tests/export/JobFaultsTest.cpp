@@ -14,6 +14,7 @@
 
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
+#include <support/NoThreadsLeft.h>
 #include <support/TempFolder.h>
 #include <support/TestProject.h>
 
@@ -291,6 +292,34 @@ TEST_F(JobFaults, ACancelAtAnyMomentLeavesEitherWhatWasThereOrTheWholeResult)
         // Identifiers and dates differ from run to run.
         EXPECT_NEAR(size(each), size(whole), 0.1 * size(whole));
     }
+}
+
+TEST_F(JobFaults, WithoutAThreadToStartAJobFailsCleanlyOrGetsByWithout)
+{
+    for (const Kind& kind : kKinds) {
+        // The unifier runs its threads alone; as a region's sub-job it is not reached.
+        if (kind.job != Job::Unifier)
+            add(kind).addEarlierOutput();
+    }
+    {
+        const NoThreadsLeft noThreads;
+        runAll();
+    }
+    for (const JobRun& each : runs) {
+        SCOPED_TRACE(each.kind.name);
+        if (each.kind.job == Job::Regions) {
+            // The region's sub-job runs on a thread of its own.
+            EXPECT_EQ(each.job->getReturnCode(), NBCode::Failure);
+            EXPECT_EQ(contentsOf(each.output), each.before);
+        } else {
+            // The pool of threads that prepares points needs none to finish its work.
+            EXPECT_EQ(each.job->getReturnCode(), NBCode::Success);
+            EXPECT_THAT(each.output.entries(), testing::Contains(each.kind.file));
+            EXPECT_NE(readFile(each.path), "earlier");
+            EXPECT_THAT(each.output.entries(), testing::Not(testing::Contains(testing::EndsWith(L".part"))));
+        }
+    }
+    EXPECT_TRUE(log.contains("export failed: no thread can be started")) << log.text();
 }
 
 } // namespace

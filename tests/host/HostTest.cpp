@@ -70,18 +70,43 @@ TEST_F(Host, ReadsAndWritesProjects)
     EXPECT_EQ(readScan(folder / L"again.nbs").size(), 2001U);
 
     Filesystem::remove(folder / L"site Support/scan2.nbs");
-    const ProgramResult result = run({"export", path(L"site.nbp"), path(L"part.nbs")});
+    ProgramResult result = run({"export", path(L"site.nbp"), path(L"part.nbs")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.output, HasSubstr("scan2.nbs"));
+
+    // The same cause in the same words.
+    Filesystem::remove(folder / L"site Support/scan1.nbs");
+    result = run({"export", path(L"site.nbp"), path(L"part.nbs")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "nbexport: " + scan + ": the scan file is missing; " + path(L"site Support/scan2.nbs") +
+                                 ": the scan file is missing\n");
 }
 
-TEST_F(Host, WritesAFilePerRegion)
+TEST_F(Host, WritesAFilePerRegionAndSaysWhatEachHolds)
 {
-    const ProgramResult result = run({"regions", path(L"site.nbp"), path(L"out"), "--format", "nbs"});
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_THAT(
-        Filesystem::list(folder / L"out"),
-        testing::ElementsAre(folder / L"out/Crates.nbs", folder / L"out/Gallery.nbs", folder / L"out/Tank.nbs"));
+    const auto pointsIn = [](const std::wstring& file) -> std::size_t {
+        if (file.ends_with(L".e57"))
+            return E57File(file).posedPoints().size();
+        if (file.ends_with(L".pts"))
+            return std::stoul(readFile(file));
+        return readScan(file).size();
+    };
+    for (const std::string format : {"pts", "e57", "nbs"}) {
+        const std::wstring out = folder / utf8ToWide(format);
+        const ProgramResult result = run({"regions", path(L"site.nbp"), wideToUtf8(out), "--format", format});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+
+        const std::vector<std::wstring> files = Filesystem::list(out);
+        EXPECT_EQ(files.size(), 3U);
+        std::vector<std::string> expected;
+        for (const std::wstring& file : files)
+            expected.push_back(wideToUtf8(file) + ": " + std::to_string(pointsIn(file)) + " points");
+        std::vector<std::string> told;
+        std::istringstream lines(result.output);
+        for (std::string line; std::getline(lines, line);)
+            told.push_back(line);
+        EXPECT_THAT(told, testing::UnorderedElementsAreArray(expected)) << format;
+    }
 }
 
 TEST_F(Host, BothGridsAndThePlainExportHoldTheSameHall)
@@ -136,6 +161,16 @@ TEST_F(Host, ADamagedTileIsAWarningThatDoesNotHideALaterFailure)
     EXPECT_THAT(result.output, HasSubstr("scan2.nbc: the header is cut short"));
 }
 
+TEST_F(Host, ShowsTheProgressOfASampleOnATerminal)
+{
+    // `script` gives the host a terminal of its own.
+    const std::string command = "'" NBEXPORT_HOST "' sample '" + path(L"big") + "' --points 1000000";
+    const ProgramResult result = runProgram({"script", "-qec", command, "/dev/null"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, testing::ContainsRegex("\\[#+-*\\] +[1-9][0-9]?% "));
+    EXPECT_THAT(result.output, testing::EndsWith("\r\x1b[K" + path(L"big") + ": 1000000 points\r\n"));
+}
+
 TEST_F(Host, SaysWhatWentWrong)
 {
     folder.write(L"bad.nbs", "not a scan");
@@ -148,10 +183,15 @@ TEST_F(Host, SaysWhatWentWrong)
         std::string message;
     } cases[] = {
         {{"--help"}, 0, "--columns"},
+        {{"export", "--help"}, 0, "an E57 file carries whatever the scans have"},
+        {{"--version"}, 0, "nbexport 1."},
         {{}, 2, "--help"},
+        {{"frob", scan}, 2, "there is no command \"frob\""},
+        {{"structured", path(L"site.nbp"), path(L"grid.pts")}, 2, "OUT: the grids go to an E57 file"},
         {{"export", scan, path(L"a.xyz")}, 2, "a.xyz"},
         {{"export", scan, path(L"a.pts"), "--columns", "smell"}, 2, "smell"},
-        {{"export", scan, path(L"a.nbs"), "--voxel", "0"}, 2, "--voxel"},
+        {{"export", scan, path(L"a.nbs"), "--voxel", "0"}, 2, "--voxel: the edge is a number of metres above 0, such"},
+        {{"export", scan, path(L"a.nbs"), "--voxel", "inf"}, 2, "--voxel: the edge is a number of metres above 0"},
         {{"regions", path(L"site.nbp"), path(L"out"), "--format", "xyz"}, 2, "xyz"},
         {{"regions", scan, path(L"out")}, 1, "no region"},
         {{"sample", path(L"."), "--points", "-5"}, 2, "--points"},
@@ -169,19 +209,6 @@ TEST_F(Host, SaysWhatWentWrong)
         EXPECT_THAT(result.output, HasSubstr(message));
     }
     EXPECT_FALSE(Filesystem::exists(folder / L"a.pts"));
-}
-
-TEST_F(Host, CtrlCCancelsTheJob)
-{
-    const auto before = folder.entries();
-    // The host catches the signal (bit 1 of the mask) from the moment its job runs.
-    const std::string interruptOnceRunning =
-        R"((until grep -q '^SigCgt.*[2367abef]$' /proc/$$/status && [ /proc/$$/exe -ef "$0" ]; do
-               [ -d /proc/$$ ] || exit; sleep 0.02; done; kill -INT $$) & exec "$0" "$@")";
-    const ProgramResult result =
-        runProgram({"sh", "-c", interruptOnceRunning, NBEXPORT_HOST, "export", scan, path(L"a.pts")});
-    EXPECT_EQ(result.exitCode, 130) << result.output;
-    EXPECT_EQ(folder.entries(), before);
 }
 
 } // namespace

@@ -53,6 +53,13 @@ void ExportJob::setResult(NBCode code, NBExportProcessError error)
     m_error = std::move(error);
 }
 
+bool ExportJob::putInPlaceUnlessCancelled(const std::function<bool()>& putInPlace)
+{
+    // `cancel` takes the same lock, so it comes either before the file is in place, and the file stays out, or after.
+    const std::scoped_lock lock(m_mutex);
+    return !m_cancelled && putInPlace();
+}
+
 void ExportJob::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(m_mutex);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace Varnholt::Stratavox::Export {
@@ -40,6 +41,10 @@ protected:
     void setProgressString(std::wstring text);
     void setDialogTitle(std::wstring title);
     void setResult(NBCode code, NBExportProcessError error = {});
+
+    /// Calls `putInPlace`, which puts the finished output where the host expects it, unless the job is cancelled, and
+    /// tells whether it was called and succeeded. A cancel that comes meanwhile waits for it, and so comes too late.
+    [[nodiscard]] bool putInPlaceUnlessCancelled(const std::function<bool()>& putInPlace);
 
     /// Forgets a cancel that came before the run.
     void clearCancelled() { m_cancelled = false; }

@@ -130,8 +130,13 @@ void ExportProject::closeOutput()
         return;
 
     const bool closed = m_ptsWriter ? m_ptsWriter->close() : m_e57Writer->close();
-    if (closed && m_output->commit())
+    // Closing a large file takes a while, and a cancel that comes meanwhile must keep the earlier file.
+    if (closed && putInPlaceUnlessCancelled([this] { return m_output->commit(); }))
         return;
+    if (isCancelled()) {
+        setResult(NBCode::Cancelled);
+        return;
+    }
     logFileProblem(m_path, closed ? "cannot put the finished file in its place" : getWriteFailure());
     setResult(NBCode::Failure, {NBExportProcessError::Type::FileNotWritten, m_path});
 }

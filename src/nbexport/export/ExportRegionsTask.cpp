@@ -9,9 +9,9 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/text/Strings.h>
+#include <nbexport/foundation/threads/ThreadStart.h>
 
 #include <algorithm>
-#include <future>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -130,7 +130,7 @@ bool ExportRegionsTask::hasVisiblePoint()
 
 void ExportRegionsTask::startAndPoll(NBExportProcess& subJob)
 {
-    std::future<void> running = std::async(std::launch::async, [&subJob] { subJob.start(); });
+    std::future<void> running = Utility::Threading::startTask([&subJob] { subJob.start(); });
     setRunningSubJob(&subJob);
     do {
         // Again at every poll: a job forgets a cancel that reaches it before it has started.

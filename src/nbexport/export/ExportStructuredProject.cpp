@@ -5,64 +5,14 @@
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/export/E57Exporter.h>
+#include <nbexport/export/GridStripes.h>
 #include <nbexport/export/OutputFrame.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
-#include <nbexport/foundation/geometry/VectorMath.h>
-#include <nbexport/foundation/threads/PrepareAhead.h>
-
-#include <cmath>
 
 namespace Varnholt::Stratavox::Export {
-namespace {
 
 using Formats::SphericalScanReader;
-using Cell = SphericalScanReader::RawSphericalPixel;
-
-/// A scale that differs from axis to axis changes a cell's direction as well as its range.
-Cell scaled(Cell cell, const NBRotationMatrix& scale)
-{
-    const NBVector3d ray = scale * Math::directionAt(cell.azimuth, cell.elevation);
-    cell.range *= ray.length();
-    cell.azimuth = std::atan2(ray.y, ray.x);
-    cell.elevation = std::atan2(ray.z, std::hypot(ray.x, ray.y));
-    return cell;
-}
-
-/// The grid columns that one column of tiles covers.
-struct TileColumn
-{
-    void decode(const SphericalScanReader& reader, std::uint64_t tileColumn, const NBRotationMatrix& scale);
-
-    std::uint64_t index = 0;
-    std::uint64_t firstColumn = 0;
-    std::vector<std::vector<Cell>> columns;
-    bool isRead = false;
-};
-
-void TileColumn::decode(const SphericalScanReader& reader, std::uint64_t tileColumn, const NBRotationMatrix& scale)
-{
-    const Formats::NbcLayout& layout = reader.getLayout();
-    const std::uint64_t tileSize = layout.header.tileSize;
-    const std::uint64_t rows = layout.header.model.rows();
-    index = tileColumn;
-    firstColumn = tileColumn * tileSize;
-    columns.resize(std::min(tileSize, layout.header.model.columns() - firstColumn), std::vector<Cell>(rows));
-
-    const bool isScaled = scale != NBRotationMatrix();
-    const SphericalScanReader::Visitor keep = [&](const Cell& cell, std::uint64_t column, std::uint64_t row) {
-        if (column - firstColumn < columns.size() && row < rows)
-            columns[column - firstColumn][row] = isScaled ? scaled(cell, scale) : cell;
-    };
-    std::atomic<bool> allRead = true;
-    parallelFor(layout.tileRows, [&](std::size_t tileRow) {
-        if (allRead && !reader.visitTile(tileColumn * layout.tileRows + tileRow, keep))
-            allRead = false;
-    });
-    isRead = allRead;
-}
-
-} // namespace
 
 ExportStructuredProject::ExportStructuredProject(NBEngineState* state, NBDataRepository* repository,
                                                  const std::wstring& path, const NBTransform& transform,
@@ -155,24 +105,20 @@ bool ExportStructuredProject::exportStructuredShot(const NBLaserShot& shot, Voxe
 bool ExportStructuredProject::exportSphericalGrid(const SphericalScanReader& reader, const OutputFrame& frame)
 {
     const std::uint64_t tileColumns = reader.getLayout().tileColumns;
-    const auto decode = [&](std::uint64_t index, TileColumn& tiles) {
-        tiles.decode(reader, index, frame.getFromScan());
-    };
-    const auto write = [&](const TileColumn& tiles) {
-        if (!tiles.isRead) {
+    return writeGridStripes(reader, frame.getFromScan(), [&](const GridStripe& stripe) {
+        if (!stripe.isRead) {
             // Unlike the scans before a file that does not load, part of a grid is not worth keeping.
             setResult(NBCode::Failure, {NBExportProcessError::Type::None, reader.getPath()});
             return false;
         }
-        auto column = static_cast<std::int32_t>(tiles.firstColumn);
-        for (const std::vector<Cell>& cells : tiles.columns) {
+        auto column = static_cast<std::int32_t>(stripe.firstColumn);
+        for (const std::vector<GridStripe::Cell>& cells : stripe.columns) {
             if (isCancelled() || !m_writer->writeColumn(cells, column++))
                 return false;
         }
-        reportTileColumn(tiles.index, tileColumns, tiles.columns.size() * tiles.columns.front().size());
+        reportTileColumn(stripe.tileColumn, tileColumns, stripe.columns.size() * stripe.columns.front().size());
         return true;
-    };
-    return prepareAhead<TileColumn>(tileColumns, 1, decode, write);
+    });
 }
 
 /// The shot in hand counts as done from its start, so the last one's progress passes 99.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/CameraNode.h>
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/engine/scene/alColorRamp.h>
@@ -20,7 +21,6 @@ namespace Varnholt::Stratavox {
 class alLightBase;
 class alSceneNode;
 class NBFEPrimitive;
-class VoxelTreeRunTime;
 } // namespace Varnholt::Stratavox
 
 namespace Varnholt::Stratavox::Project {
@@ -44,7 +44,8 @@ public:
     // Filling and emptying
 
     /// Adds one scan file (.nbs) and sets `code` to the result of loading it. Null when the scan does not load or the
-    /// project refuses it; null, with `code` untouched, for a missing file or another extension.
+    /// project refuses it; null, with `code` untouched, for a missing file or another extension. The scan that it
+    /// answers belongs to the project. With `useFileHeaderTransform` it is placed by the pose in its header.
     VoxelTreeRunTime* addScan(const std::wstring& path, NBCode& code, bool useFileHeaderTransform);
     /// Replaces the project by the described one, unless that is loaded already, and sets the process-wide units.
     /// `FileNotFound` also stands for a scan that does not load; the project is then loaded without it.

@@ -74,6 +74,17 @@ TEST_F(NbcFile, AnEdgeTileIsVisitedWholeAndIsEmptyBeyondTheGrid)
     EXPECT_EQ(log.text(), "");
 }
 
+TEST_F(NbcFile, ARangeOfColumnsVisitsThoseColumnsOfTheTileAlone)
+{
+    const SphericalScanReader reader(path);
+    Cells cells;
+    reader.visitTile(5, [&](const auto& cell, auto column, auto row) { cells[{column, row}] = cell; }, {6, 8});
+    ASSERT_EQ(cells.size(), 10U);
+    EXPECT_EQ(cells.begin()->first, Cells::key_type(6, 10));
+    EXPECT_EQ(cells.at({6, 11}).range, cellsOf(reader, 5).at({6, 11}).range);
+    EXPECT_EQ(cells.rbegin()->first, Cells::key_type(7, 14));
+}
+
 TEST_F(NbcFile, ATileMayBeOfAnySizeButCannotStandForAHugeGrid)
 {
     for (const auto& [tileSize, columns] : {std::pair(300U, 7U), std::pair(65'536U, 1U), std::pair(999'999U, 1U)}) {

@@ -1,5 +1,6 @@
 #include "ListSource.h"
 
+#include <nbexport/export/unifier/UnifierCheckpoint.h>
 #include <nbexport/export/unifier/UnifierTask.h>
 #include <nbexport/foundation/Memory.h>
 
@@ -9,7 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <future>
+#include <map>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -20,6 +23,15 @@ using ErrorType = NBExportProcessError::Type;
 
 constexpr std::size_t kPointCount = 6000;
 constexpr std::uint64_t kTotalMemory = 16ULL << 30U;
+
+/// A checksum of each file, and 0 for each folder.
+std::map<std::wstring, std::size_t> contentsOf(const TempFolder& folder)
+{
+    std::map<std::wstring, std::size_t> contents;
+    for (const std::wstring& name : folder.entries())
+        contents[name] = Filesystem::isFile(folder / name) ? std::hash<std::string>()(folder.read(name)) : 0;
+    return contents;
+}
 
 /// A job that is short of memory, so that it has files to clear away, and that would replace an earlier scan.
 class Job
@@ -158,6 +170,36 @@ TEST(UnifierTask, ACancelAtTheMemoryGateOrInTheSortLeavesNoTrace)
         job.folder.write(L"temp/notes.txt", "the user's");
         job.during(stage, [&] { job.task.cancel(); });
         job.expectToEndWithoutATrace(NBCode::Cancelled);
+    }
+}
+
+TEST(UnifierTask, ACancelAfterTheLastPointIsReadStillKeepsTheEarlierFiles)
+{
+    using enum UnifierCheckpoint;
+    const std::pair<const wchar_t*, UnifierCheckpoint> cases[] = {
+        {L"out.nbs", IndexingStarts},  {L"out.nbs", ContainerWritten}, {L"out.nbs", ScanWritten},
+        {L"site.nbp", IndexingStarts}, {L"site.nbp", ScanWritten},     {L"site.nbp", ProjectWritten},
+    };
+    for (const auto& [name, checkpoint] : cases) {
+        for (const bool earlierProject : {false, true}) {
+            constexpr std::array kNames{"the start of indexing", "a container", "the scan", "the project"};
+            SCOPED_TRACE(wideToUtf8(name) + " at " + kNames.at(static_cast<std::size_t>(checkpoint)) +
+                         (earlierProject ? " over an earlier project" : ""));
+            Job job(name);
+            if (earlierProject) {
+                job.folder.write(L"site.nbp", "earlier project");
+                job.folder.write(L"site Support/site.nbs", "earlier scan");
+            }
+            const std::map<std::wstring, std::size_t> before = contentsOf(job.folder);
+            int passes = 0;
+            const ScopedCheckpointWatch watch([&](UnifierCheckpoint reached) {
+                if (reached == checkpoint && passes++ == 0)
+                    job.task.cancel();
+            });
+            job.expectToEndWithoutATrace(NBCode::Cancelled);
+            EXPECT_EQ(passes, 1);
+            EXPECT_EQ(contentsOf(job.folder), before);
+        }
     }
 }
 

@@ -2,10 +2,13 @@
 #include <nbexport/foundation/threads/NBReadWriteMutex.h>
 #include <nbexport/foundation/threads/NBThread.h>
 
+#include <support/NoThreadsLeft.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <latch>
+#include <system_error>
 
 namespace Varnholt::Stratavox::Utility::Threading {
 namespace {
@@ -97,6 +100,14 @@ TEST(Thread, StopsItsWorkerAndHandsBackItsException)
     Worker abandoned;
     NBThread(abandoned).start();
     EXPECT_TRUE(abandoned.stopped);
+
+    Worker refused;
+    NBThread refusing(refused);
+    {
+        const Stratavox::Testing::NoThreadsLeft noThreads;
+        EXPECT_THROW(refusing.start(), std::system_error);
+    }
+    EXPECT_FALSE(refusing.join());
 }
 
 } // namespace

@@ -61,7 +61,7 @@ bool TilePlanes::decode(const NbcTile& tile, const std::vector<std::byte>& compr
 }
 
 void visitCells(const SphericalScanReader& reader, std::uint64_t tileIndex, const TilePlanes& planes,
-                const SphericalScanReader::Visitor& visitor)
+                const SphericalScanReader::Visitor& visitor, ColumnRange columns)
 {
     const NbcLayout& layout = reader.getLayout();
     const NbcHeader& header = layout.header;
@@ -73,8 +73,8 @@ void visitCells(const SphericalScanReader& reader, std::uint64_t tileIndex, cons
         elevations[i] = header.model.elevation.gridAngle(firstRow + i);
 
     const std::uint64_t storedCells = layout.tiles[tileIndex].cellCount;
-    const std::uint64_t endColumn = firstColumn + visitedSide(side, header.model.columns());
-    for (std::uint64_t column = firstColumn; column < endColumn; ++column) {
+    const std::uint64_t endColumn = std::min(firstColumn + visitedSide(side, header.model.columns()), columns.end);
+    for (std::uint64_t column = std::max(firstColumn, columns.begin); column < endColumn; ++column) {
         const double azimuth = header.model.azimuth.gridAngle(column);
         for (std::uint64_t row = firstRow; row < firstRow + elevations.size(); ++row) {
             const std::uint64_t cell = std::min((column - firstColumn) * side + (row - firstRow), storedCells);
@@ -174,7 +174,7 @@ std::vector<std::uint8_t> SphericalScanReader::readJpeg() const
     return {};
 }
 
-bool SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visitor) const
+bool SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visitor, ColumnRange columns) const
 {
     if (tileIndex >= m_layout.tiles.size())
         return true;
@@ -190,7 +190,7 @@ bool SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visi
         logFileProblem(m_path, "tile " + std::to_string(tileIndex) + " is damaged and reads as zeros");
         planes = TilePlanes(tile);
     }
-    visitCells(*this, tileIndex, planes, visitor);
+    visitCells(*this, tileIndex, planes, visitor, columns);
     return true;
 }
 

@@ -6,10 +6,18 @@
 #include <nbexport/foundation/geometry/NBVector.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
 namespace Varnholt::Stratavox::Formats {
+
+/// Grid columns from `begin` up to, but without, `end`.
+struct ColumnRange
+{
+    std::uint64_t begin = 0;
+    std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
+};
 
 /// The one decoder of .nbc files: a scanner's spherical grid, in compressed tiles, and its colour image.
 ///
@@ -49,10 +57,11 @@ public:
     std::vector<std::uint8_t> readJpeg() const;
 
     /// Visits the tile's square column by column, also where it overhangs the grid; a side longer than both the grid's
-    /// and 256 cells is cut to the longer of these. Tiles are numbered column by column too. One that cannot be decoded
-    /// is logged, and its measurements read as zero. False, with a log line and no visit, when the file itself can no
-    /// longer be read.
-    bool visitTile(std::uint64_t tileIndex, const Visitor& visitor) const;
+    /// and 256 cells is cut to the longer of these. Only the columns in `columns` are visited, so that a wide tile can
+    /// be taken in parts; each part decodes the tile again. Tiles are numbered column by column too. One that cannot
+    /// be decoded is logged, and its measurements read as zero. False, with a log line and no visit, when the file
+    /// itself can no longer be read.
+    bool visitTile(std::uint64_t tileIndex, const Visitor& visitor, ColumnRange columns = {}) const;
 
     /// The records of the ".diff" file beside the scan; none when that is missing or cut short.
     const std::vector<SidecarRecord>& getSidecarRecords() const { return m_sidecarRecords; }

@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/PointCloudIndexer.h>
 #include <nbexport/export/unifier/IndexerTempFolder.h>
+#include <nbexport/export/unifier/UnifierCheckpoint.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
@@ -70,7 +71,11 @@ public:
 
     bool index()
     {
-        PointCloudIndexer<Point> indexer(input, cancelled.get_token(), [this](int done) { percent = done; });
+        passCheckpoint(UnifierCheckpoint::IndexingStarts);
+        PointCloudIndexer<Point> indexer(input, cancelled.get_token(), [this](int done) {
+            percent = done;
+            passCheckpoint(UnifierCheckpoint::ContainerWritten);
+        });
         return indexer.convertToNativeFormat(scanPath);
     }
 

@@ -36,7 +36,10 @@ void StageList::publish(std::span<const Stage> stages)
 
 void StageList::cancel()
 {
-    m_cancelled = true;
+    {
+        const std::scoped_lock finishing(m_finishing);
+        m_cancelled = true;
+    }
     const auto lock = m_lock.createScopeLock(false);
     for (const Stage& stage : m_stages)
         stage.task->cancel();

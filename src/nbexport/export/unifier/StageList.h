@@ -4,6 +4,7 @@
 #include <nbexport/foundation/threads/NBReadWriteMutex.h>
 
 #include <atomic>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -25,6 +26,14 @@ public:
 
     /// Reaches every stage, and holds for a `run` that has not begun yet, until `clearCancel`.
     void cancel();
+    /// Calls `finish` unless the job has been cancelled, as one step to `cancel`: a cancel comes either before it,
+    /// which then does not run, or after it has returned. For what puts a finished file in its place.
+    template <class Finish>
+    bool finishUnlessCancelled(Finish finish)
+    {
+        const std::scoped_lock finishing(m_finishing);
+        return !m_cancelled && finish();
+    }
     void clearCancel() { m_cancelled = false; }
     bool isCancelled() const { return m_cancelled; }
 
@@ -41,6 +50,7 @@ private:
     std::span<const Stage> m_stages;
     std::atomic<std::size_t> m_current = 0;
     std::atomic<bool> m_cancelled = false;
+    std::mutex m_finishing; ///< Held while the flag is set, and while a finished file is put in place.
 };
 
 } // namespace Varnholt::Stratavox::Export

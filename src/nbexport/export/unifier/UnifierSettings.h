@@ -2,7 +2,8 @@
 
 namespace Varnholt::Stratavox::Export {
 
-/// How the unifier thins a cloud. Both values are in metres.
+/// How the unifier thins a cloud. Both values are in metres: `UnifierSettings(100.0, 0.01)` keeps one point in each
+/// cube of 1 cm; its first value, the maximum point distance, changes nothing.
 class UnifierSettings
 {
 public:
@@ -15,7 +16,9 @@ public:
     double getMaxPointDistance() const { return m_maxPointDistance; }
     void setMaxPointDistance(double distance) { m_maxPointDistance = distance; }
 
-    /// The edge of the cells that each keep one point. It is raised to 1/2^21 of the cloud's largest extent.
+    /// The edge of the cells that each keep one point: 0.005, 5 mm, unless set. The smallest cell there is measures
+    /// 1/2^21 of the cube around the cloud, whose edge is the cloud's largest extent (about 0.05 mm for 100 m); a
+    /// smaller value gives that.
     double getMinVoxelSize() const { return m_minVoxelSize; }
     void setMinVoxelSize(double size) { m_minVoxelSize = size; }
 

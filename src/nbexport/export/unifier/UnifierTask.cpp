@@ -9,11 +9,13 @@
 #include <nbexport/export/unifier/CleanupTask.h>
 #include <nbexport/export/unifier/SortOctreeTask.h>
 #include <nbexport/export/unifier/StageList.h>
+#include <nbexport/export/unifier/UnifierCheckpoint.h>
 #include <nbexport/export/unifier/WriteNbsTask.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/threads/WorkerPoolGuard.h>
 #include <nbexport/project/container/ProjectPaths.h>
 
 #include <array>
@@ -24,6 +26,9 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 using Attribute = NBScanMetaData::Attribute;
+
+/// The filler and the flusher, which the pool must leave room for.
+constexpr std::size_t kThreadsOfTheBuildStage = 2;
 
 /// Stands in for 1 / progress until the first stage has reported any.
 constexpr double kTotalTimePerSecondWithoutProgress = 157.38291;
@@ -122,6 +127,7 @@ private:
     {
         NBCode result = NBCode::Failure;
         try {
+            const WorkerPoolGuard pool(kThreadsOfTheBuildStage);
             result = exportPoints();
         } catch (const RecordFileError& failure) {
             NBLog::getLogFile()->addMessage(failure.what(), false);
@@ -143,7 +149,10 @@ private:
                                   : unify<BasicOctreeImportPoint>(scan.path());
         if (result != NBCode::Success)
             return result;
-        return isProject() ? commitWithProject(scan) : commit(scan);
+        passCheckpoint(UnifierCheckpoint::ScanWritten);
+        if (!isProject())
+            return putInPlace(scan, m_scanPath) ? NBCode::Success : failedOrCancelled(NBCode::ScanWriteFailed);
+        return commitWithProject(scan);
     }
 
     template <class Point>
@@ -165,27 +174,47 @@ private:
         return stages.run(list);
     }
 
-    NBCode commit(StagedFile& scan) const
+    /// The last step that a cancel can stop. False, with a log line, when the file could not be moved.
+    bool putInPlace(StagedFile& file, const std::wstring& target)
     {
-        if (scan.commit())
-            return NBCode::Success;
-        logFileProblem(m_scanPath, "the scan could not be put in place");
-        return NBCode::ScanWriteFailed;
+        if (stages.finishUnlessCancelled([&] { return file.commit(); }))
+            return true;
+        if (!stages.isCancelled())
+            logFileProblem(target, "the file could not be put in place");
+        return false;
     }
 
-    /// A project is assembled around a scan that is in its place, so an earlier scan waits aside until that has worked.
+    NBCode failedOrCancelled(NBCode failure) const { return stages.isCancelled() ? NBCode::Cancelled : failure; }
+
+    /// A project is assembled around a scan that is in its place, so an earlier scan waits aside until the project is
+    /// in its place too.
     NBCode commitWithProject(StagedFile& scan)
     {
+        if (stages.isCancelled())
+            return NBCode::Cancelled;
         SetAsideFile earlierScan(m_scanPath);
-        if (const NBCode result = commit(scan); result != NBCode::Success)
-            return result;
-
-        if (Import::assembleProjectFileWithAssets({m_scanPath}, m_outputPath, sourceState()) != NBCode::Success) {
-            error = {NBExportProcessError::Type::FileNotWritten, m_outputPath};
-            return NBCode::Failure;
+        if (!scan.commit()) {
+            logFileProblem(m_scanPath, "the scan could not be put in place");
+            return NBCode::ScanWriteFailed;
         }
+
+        // Its scans are found relative to its folder, which is the same beside its place.
+        StagedFile project(m_outputPath);
+        if (Import::assembleProjectFileWithAssets({m_scanPath}, project.path(), sourceState()) != NBCode::Success) {
+            logFileProblem(m_outputPath, "the project could not be assembled");
+            return projectNotWritten();
+        }
+        passCheckpoint(UnifierCheckpoint::ProjectWritten);
+        if (!putInPlace(project, m_outputPath))
+            return stages.isCancelled() ? NBCode::Cancelled : projectNotWritten();
         earlierScan.discard();
         return NBCode::Success;
+    }
+
+    NBCode projectNotWritten()
+    {
+        error = {NBExportProcessError::Type::FileNotWritten, m_outputPath};
+        return NBCode::Failure;
     }
 
     NBUnifiedDataSource& m_source;

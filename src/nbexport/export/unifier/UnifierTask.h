@@ -35,7 +35,8 @@ public:
     NBCode getReturnCode() const override;
     NBExportProcessError getErrorDetails() const override;
 
-    /// Has no effect before `start`, and none on the files once the job has ended.
+    /// Has no effect before `start`. Until the finished scan, or project, is in its place, it ends the job with
+    /// `Cancelled` and leaves the earlier files; after that it changes neither the files nor the result.
     void cancel() override;
     /// Also true after a run that failed.
     bool isCancelled() const override;

@@ -6,7 +6,8 @@
 namespace Varnholt::Stratavox {
 
 /// Runs `here` on the calling thread and `elsewhere` on the shared worker pool, and returns when both have ended.
-/// Calls may nest. If either throws, the exception is thrown again on the calling thread once both have ended.
+/// Calls may nest. Without a pool thread to give, both run on the calling thread. If either throws, the exception is
+/// thrown again on the calling thread once both have ended.
 void forkJoin(const std::function<void()>& here, const std::function<void()>& elsewhere);
 
 /// Calls `body` once for each index below `count`, spread over the pool. Each call should be worth some microseconds.

@@ -1,5 +1,7 @@
 #include <nbexport/foundation/threads/NBThread.h>
 
+#include <nbexport/foundation/threads/ThreadStart.h>
+
 #include <chrono>
 #include <utility>
 
@@ -17,7 +19,7 @@ void NBThread::start()
 {
     if (m_thread.joinable())
         return;
-    m_thread = std::thread([this] {
+    m_thread = startThread([this] {
         try {
             m_worker.start();
         } catch (...) {

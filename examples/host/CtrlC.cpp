@@ -1,0 +1,44 @@
+#include <host/CtrlC.h>
+
+#include <host/Outcome.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+namespace Varnholt::Stratavox::Host {
+namespace {
+
+std::atomic<bool> pressed{false};
+
+} // namespace
+
+void catchCtrlC()
+{
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    // Blocked here, and so in every thread started later, which inherits the mask: the one thread below takes the
+    // signal, and no system call of the library's threads is ever interrupted by it.
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    std::thread([interrupt] {
+        int received = 0;
+        while (sigwait(&interrupt, &received) == 0)
+            pressed = true;
+    }).detach();
+}
+
+bool ctrlCPressed()
+{
+    return pressed;
+}
+
+void stopIfCtrlC()
+{
+    if (pressed)
+        throw Cancelled();
+}
+
+} // namespace Varnholt::Stratavox::Host

@@ -1,0 +1,125 @@
+#include "ListSource.h"
+
+#include <nbexport/export/unifier/UnifierTask.h>
+#include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/files/NativePath.h>
+
+#include <support/TempFolder.h>
+
+#include <gmock/gmock.h>
+#include <oneapi/tbb/global_control.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace Varnholt::Stratavox::Export {
+namespace {
+
+using namespace Testing;
+using Attribute = NBScanMetaData::Attribute;
+
+/// Each scan file gets an identifier of its own, and the header's checksum covers it. Nothing else may differ.
+constexpr std::size_t kHeaderChecksumAt = 16;
+constexpr std::size_t kHeaderChecksumSize = 4;
+constexpr std::size_t kScanIdAt = 24;
+constexpr std::size_t kScanIdSize = 16;
+
+/// Several scans with segments and every attribute; a dense cluster gives leaves large enough to be sorted on many
+/// cores, and copies of points with other attributes give cells whose nearest points tie.
+std::unique_ptr<ListSource> sourceWithTies(std::size_t count, bool timestamps)
+{
+    std::vector<TestPoint> points = randomPoints(count, NBBox({-40, 10, 2}, {25, 60, 9}));
+    const std::vector<TestPoint> cluster = randomPoints(count / 2, NBBox({1, 20, 3}, {1.5, 20.4, 3.3}), 7);
+    points.insert(points.end(), cluster.begin(), cluster.end());
+    for (std::size_t index = 0; index < count / 10; ++index)
+        points.push_back(points[index * 7]);
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        TestPoint& point = points[index];
+        point = TestPoint{numberedPoint(static_cast<std::uint32_t>(index), point.position)};
+        point.intensity = static_cast<float>(index % 251) / 251;
+        point.normal = static_cast<std::uint16_t>(index * 31);
+        point.segmentId = index % 5 == 0 ? kNoSegmentId : static_cast<std::uint16_t>(index % 9);
+        point.classification = static_cast<std::uint8_t>(index % 17);
+        point.timestamp = 1e9 + static_cast<double>(index) / 64;
+    }
+
+    auto source = std::make_unique<ListSource>(std::move(points));
+    source->pointsPerScan = count / 3;
+    for (const Attribute attribute : {Attribute::Intensity, Attribute::Normals, Attribute::Classification})
+        source->metaData.add(attribute);
+    if (timestamps)
+        source->metaData.add(Attribute::Timestamps);
+    return source;
+}
+
+std::vector<char> contentsOf(const std::wstring& path)
+{
+    std::ifstream file(Filesystem::toNative(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void unify(ListSource& source, const std::wstring& path, double voxel)
+{
+    UnifierTask job(source, path, {100.0, voxel});
+    job.start();
+    ASSERT_EQ(job.getReturnCode(), NBCode::Success);
+}
+
+/// The file that the unifier writes with at most `threads` threads at work, or with all of them.
+std::vector<char> unifiedWith(std::optional<std::size_t> threads, ListSource& source, const std::wstring& path)
+{
+    std::optional<tbb::global_control> limit;
+    if (threads)
+        limit.emplace(tbb::global_control::max_allowed_parallelism, *threads);
+    unify(source, path, 0.002);
+    return contentsOf(path);
+}
+
+TEST(UnifierRepeatability, OneThreadAndAllThreadsWriteTheSameFile)
+{
+    TempFolder folder;
+    for (const bool timestamps : {false, true}) {
+        SCOPED_TRACE(timestamps ? "with time stamps" : "without time stamps");
+        const std::unique_ptr<ListSource> source = sourceWithTies(200'000, timestamps);
+        std::vector<char> alone = unifiedWith(1, *source, folder / L"alone.nbs");
+        std::vector<char> together = unifiedWith(std::nullopt, *source, folder / L"together.nbs");
+        ASSERT_GT(alone.size(), kScanIdAt + kScanIdSize);
+        ASSERT_EQ(alone.size(), together.size());
+
+        // The identifiers differ, so the mask covers them.
+        EXPECT_FALSE(std::equal(alone.begin() + kScanIdAt, alone.begin() + kScanIdAt + kScanIdSize,
+                                together.begin() + kScanIdAt));
+        for (std::vector<char>* file : {&alone, &together}) {
+            std::fill_n(file->begin() + kHeaderChecksumAt, kHeaderChecksumSize, 0);
+            std::fill_n(file->begin() + kScanIdAt, kScanIdSize, 0);
+        }
+        EXPECT_TRUE(alone == together);
+    }
+}
+
+TEST(UnifierRepeatability, AFixtureKeepsThePointsAndOrderItAlwaysHad)
+{
+    // Recorded from a build that is known to be right. A change here changes what users get.
+    struct Case
+    {
+        bool timestamps;
+        double voxel;
+        std::size_t points;
+        std::uint32_t checksum;
+    };
+    TempFolder folder;
+    for (const Case& expected : {Case{false, 0.002, 44980, 313902338U}, Case{true, 0.002, 44980, 1598665924U},
+                                 Case{false, 1.0, 16916, 4180734335U}}) {
+        SCOPED_TRACE(testing::Message() << expected.timestamps << " " << expected.voxel);
+        const std::unique_ptr<ListSource> source = sourceWithTies(30'000, expected.timestamps);
+        unify(*source, folder / L"fixture.nbs", expected.voxel);
+        const std::vector<TestPoint> points = readScan(folder / L"fixture.nbs");
+        EXPECT_EQ(points.size(), expected.points);
+        EXPECT_EQ(crc32c(points.data(), points.size() * sizeof(TestPoint)), expected.checksum);
+    }
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox::Export

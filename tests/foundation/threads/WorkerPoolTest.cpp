@@ -1,0 +1,72 @@
+#include <nbexport/foundation/threads/ThreadStart.h>
+#include <nbexport/foundation/threads/WorkerPool.h>
+
+#include <support/LogCapture.h>
+#include <support/NoThreadsLeft.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+namespace Varnholt::Stratavox {
+namespace {
+
+using namespace Testing;
+
+/// Sums 1 to `last` by halving the range on each fork, and notes the threads that took part.
+int sumOnThePool(WorkerPool& pool, int first, int last, std::set<std::thread::id>& threads, std::mutex& mutex)
+{
+    {
+        const std::scoped_lock lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    }
+    if (first == last)
+        return first;
+    const int middle = (first + last) / 2;
+    int low = 0;
+    int high = 0;
+    pool.forkJoin([&] { low = sumOnThePool(pool, first, middle, threads, mutex); },
+                  [&] { high = sumOnThePool(pool, middle + 1, last, threads, mutex); });
+    return low + high;
+}
+
+TEST(WorkerPool, WithoutAThreadToStartItDoesAllTheWorkOnTheForkingThread)
+{
+    const LogCapture log;
+    std::optional<WorkerPool> pool;
+    {
+        const NoThreadsLeft noThreads;
+        pool.emplace(3);
+        EXPECT_THROW(Utility::Threading::startThread([] {}), std::system_error);
+    }
+    EXPECT_EQ(pool->getThreadCount(), 0U);
+    EXPECT_TRUE(log.contains("the worker pool runs with 0 of 3 threads"));
+
+    std::set<std::thread::id> threads;
+    std::mutex mutex;
+    EXPECT_EQ(sumOnThePool(*pool, 1, 1000, threads, mutex), 500'500);
+    EXPECT_EQ(threads, std::set{std::this_thread::get_id()});
+    EXPECT_THROW(pool->forkJoin([] {}, [] { throw std::range_error("failed"); }), std::range_error);
+}
+
+TEST(WorkerPool, ASideThatNoThreadHasBegunIsTakenBackByTheForkingThread)
+{
+    WorkerPool pool(1);
+    ASSERT_EQ(pool.getThreadCount(), 1U);
+    // The one thread may take the side that waits; the side that ends the wait is then left to the forking thread.
+    std::atomic<bool> released = false;
+    const auto waitForRelease = [&] { released.wait(false); };
+    const auto release = [&] {
+        released = true;
+        released.notify_all();
+    };
+    pool.forkJoin([&] { pool.forkJoin([] {}, release); }, waitForRelease);
+    EXPECT_TRUE(released);
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox
