@@ -15,7 +15,6 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
-#include <nbexport/foundation/threads/WorkerPoolGuard.h>
 #include <nbexport/project/container/ProjectPaths.h>
 
 #include <array>
@@ -26,9 +25,6 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 using Attribute = NBScanMetaData::Attribute;
-
-/// The filler and the flusher, which the pool must leave room for.
-constexpr std::size_t kThreadsOfTheBuildStage = 2;
 
 /// Stands in for 1 / progress until the first stage has reported any.
 constexpr double kTotalTimePerSecondWithoutProgress = 157.38291;
@@ -127,7 +123,6 @@ private:
     {
         NBCode result = NBCode::Failure;
         try {
-            const WorkerPoolGuard pool(kThreadsOfTheBuildStage);
             result = exportPoints();
         } catch (const RecordFileError& failure) {
             NBLog::getLogFile()->addMessage(failure.what(), false);
