@@ -35,6 +35,7 @@ struct Ending
     int exitCode = -1;
     std::string output;
     bool diedOfSignal = false; ///< Before it could catch it, and so without a word.
+    bool interrupted = true;   ///< False when the host ended before the moment came.
 };
 
 /// Runs the host with `temporary` as its temporary folder, and sends it SIGINT as soon as `due` says so, which is
@@ -80,10 +81,11 @@ Ending interruptHost(const std::vector<std::string>& arguments, const std::wstri
         waitpid(host, &status, 0);
     }
     Ending ending{-1, readFile(outputFile)};
+    ending.interrupted = !ended;
     if (WIFEXITED(status))
         ending.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
-        ending = {kExitCancelled, ending.output, true};
+        ending = {kExitCancelled, ending.output, true, true};
     return ending;
 }
 
@@ -172,7 +174,11 @@ protected:
         SCOPED_TRACE(testing::PrintToString(arguments) + "\n" + ending.output);
 
         const std::vector<std::wstring> complete = reportedComplete(ending.output);
-        if (!mayFinish || ending.exitCode != 0) {
+        // On a busy machine a short-lived file can come and go between two looks: the run then shows only that an
+        // uninterrupted host succeeds and leaves nothing behind.
+        if (!ending.interrupted) {
+            EXPECT_EQ(ending.exitCode, 0);
+        } else if (!mayFinish || ending.exitCode != 0) {
             EXPECT_EQ(ending.exitCode, kExitCancelled);
             std::string cancelLine = "nbexport: cancelled";
             for (std::size_t i = 0; i < complete.size(); ++i)
