@@ -32,12 +32,17 @@ void catchCtrlC()
 
 bool ctrlCPressed()
 {
-    return pressed;
+    if (pressed)
+        return true;
+    // A press that the thread above has not yet taken, as on a busy machine, waits among the pending signals.
+    sigset_t pending;
+    sigemptyset(&pending);
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
 }
 
 void stopIfCtrlC()
 {
-    if (pressed)
+    if (ctrlCPressed())
         throw Cancelled();
 }
 
