@@ -193,6 +193,20 @@ TEST_F(NBProjectIOTest, TheFirstBackupThatParsesReplacesADamagedFileWhichIsKept)
     EXPECT_EQ(readFile(project), readFile(backup(2)));
 }
 
+TEST_F(NBProjectIOTest, ABackupThatCannotBeReadForWantOfMemoryLetsNoOlderOneTakeItsPlace)
+{
+    writeWithFlippedByte(project);
+    const std::string damaged = readFile(project);
+    writeZip(backup(3), {{"a.xml", "<Varnholt Version=\"three\">" + std::string(1000, ' ') + "</Varnholt>"}});
+    writeZip(backup(2), {{"a.xml", documentNamed("two")}});
+    {
+        const Memory::ScopedStats memory(NBMemoryStats{.available = 500, .total = 1000});
+        EXPECT_EQ(opened(), L"failure");
+    }
+    EXPECT_EQ(readFile(project), damaged);
+    EXPECT_EQ(opened(), L"three");
+}
+
 TEST_F(NBProjectIOTest, ADamagedFileWithoutASoundBackupStaysAsItIs)
 {
     writeFile(project, "no archive");
