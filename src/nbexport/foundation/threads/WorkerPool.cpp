@@ -96,10 +96,13 @@ bool WorkerPool::handOver(Side& side)
     // While every thread is busy, a fork costs no more than this look, and its sides run one after the other.
     if (m_idleThreads.load(std::memory_order_relaxed) == 0)
         return false;
-    const std::scoped_lock lock(m_mutex);
-    if (m_idleThreads <= std::ssize(m_queue))
-        return false;
-    m_queue.push_back(&side);
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_idleThreads <= std::ssize(m_queue))
+            return false;
+        m_queue.push_back(&side);
+    }
+    // After the lock, so that the woken thread does not wait for it at once.
     m_sideQueued.notify_one();
     return true;
 }
