@@ -31,6 +31,7 @@ struct WorkerPool::Side
     const std::function<void()>& work;
     std::exception_ptr failure;
     bool ended = false;
+    std::condition_variable endedSignal;
 };
 
 WorkerPool::WorkerPool(std::size_t threads) : m_wanted(threads)
@@ -44,7 +45,7 @@ WorkerPool::~WorkerPool()
         const std::scoped_lock lock(m_mutex);
         m_stopping = true;
     }
-    m_sideWaiting.notify_all();
+    m_sideQueued.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -80,14 +81,7 @@ void WorkerPool::forkJoin(const std::function<void()>& here, const std::function
     }
 
     Side side(elsewhere);
-    const bool handedOver = m_started > 0;
-    if (handedOver) {
-        {
-            const std::scoped_lock lock(m_mutex);
-            m_queue.push_back(&side);
-        }
-        m_sideWaiting.notify_one();
-    }
+    const bool handedOver = handOver(side);
     const std::exception_ptr failureHere = failureOf(here);
     if (handedOver)
         join(side);
@@ -97,22 +91,32 @@ void WorkerPool::forkJoin(const std::function<void()>& here, const std::function
         std::rethrow_exception(failureHere ? failureHere : side.failure);
 }
 
+bool WorkerPool::handOver(Side& side)
+{
+    // While every thread is busy, a fork costs no more than this look, and its sides run one after the other.
+    if (m_idleThreads.load(std::memory_order_relaxed) == 0)
+        return false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_idleThreads <= std::ssize(m_queue))
+            return false;
+        m_queue.push_back(&side);
+    }
+    // After the lock, so that the woken thread does not wait for it at once.
+    m_sideQueued.notify_one();
+    return true;
+}
+
 void WorkerPool::join(Side& side)
 {
     std::unique_lock lock(m_mutex);
     if (const auto queued = std::find(m_queue.rbegin(), m_queue.rend(), &side); queued != m_queue.rend()) {
         m_queue.erase(std::next(queued).base());
-        runTaken(side, lock);
+        lock.unlock();
+        side.failure = failureOf(side.work);
+        return;
     }
-    while (!side.ended) {
-        if (m_queue.empty()) {
-            m_sideEnded.wait(lock);
-            continue;
-        }
-        Side& other = *m_queue.back();
-        m_queue.pop_back();
-        runTaken(other, lock);
-    }
+    side.endedSignal.wait(lock, [&] { return side.ended; });
 }
 
 void WorkerPool::runTaken(Side& side, std::unique_lock<std::mutex>& lock)
@@ -122,14 +126,17 @@ void WorkerPool::runTaken(Side& side, std::unique_lock<std::mutex>& lock)
     lock.lock();
     side.failure = std::move(failure);
     side.ended = true;
-    m_sideEnded.notify_all();
+    // Under the lock, since the forking thread may end the side's life as soon as it sees it ended.
+    side.endedSignal.notify_one();
 }
 
 void WorkerPool::serve()
 {
     std::unique_lock lock(m_mutex);
     while (true) {
-        m_sideWaiting.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        ++m_idleThreads;
+        m_sideQueued.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        --m_idleThreads;
         if (m_stopping)
             return;
         Side& side = *m_queue.front();
