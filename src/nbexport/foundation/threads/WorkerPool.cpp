@@ -1,16 +1,26 @@
 #include <nbexport/foundation/threads/WorkerPool.h>
 
+#include <nbexport/foundation/Memory.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/threads/ThreadStart.h>
 
 #include <oneapi/tbb/info.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace Varnholt::Stratavox {
 namespace {
+
+/// What glibc reserves for the allocator arena of a thread.
+constexpr std::uint64_t kAllocatorArenaSize = std::uint64_t{64} << 20U;
+constexpr std::uint64_t kFallbackStackSize = std::uint64_t{8} << 20U;
+/// Under an address space limit, the threads take at most this share of the room that is left.
+constexpr std::uint64_t kShareOfRoomForThreads = 2;
 
 std::exception_ptr failureOf(const std::function<void()>& work)
 {
@@ -36,6 +46,8 @@ struct WorkerPool::Side
 
 WorkerPool::WorkerPool(std::size_t threads) : m_wanted(threads)
 {
+    // Growing the list later could fail with a started thread in hand, which would end the process.
+    m_threads.reserve(m_wanted);
     startMissingThreads();
 }
 
@@ -60,16 +72,38 @@ void WorkerPool::startMissingThreads()
 {
     const std::scoped_lock lock(m_mutex);
     m_lastAttempt = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::size_t room = m_threads.size() + threadsWithRoom();
     try {
-        while (m_threads.size() < m_wanted) {
+        while (m_threads.size() < std::min(m_wanted, room)) {
             m_threads.push_back(Utility::Threading::startThread([this] { serve(); }));
             ++m_started;
         }
+        if (m_threads.size() < m_wanted)
+            logShortage("the address space limit leaves no room for more");
     } catch (const std::exception& refusal) {
-        NBLog::getLogFile()->addMessage("the worker pool runs with " + std::to_string(m_threads.size()) + " of " +
-                                            std::to_string(m_wanted) + " threads: " + refusal.what(),
-                                        false);
+        logShortage(refusal.what());
     }
+}
+
+std::size_t WorkerPool::threadsWithRoom()
+{
+    const std::optional<std::uint64_t> left = Memory::addressSpaceLeft();
+    if (!left)
+        return SIZE_MAX;
+    // A thread maps its stack, and its first allocation an arena of the allocator. The work needs room too.
+    rlimit stack{};
+    getrlimit(RLIMIT_STACK, &stack);
+    const std::uint64_t stackSize = stack.rlim_cur == RLIM_INFINITY ? kFallbackStackSize : stack.rlim_cur;
+    return static_cast<std::size_t>(*left / kShareOfRoomForThreads / (stackSize + kAllocatorArenaSize));
+}
+
+void WorkerPool::logShortage(const std::string& cause)
+{
+    // Once for each number of threads, as forks try again every second.
+    if (std::exchange(m_threadsLogged, m_threads.size()) != m_threads.size())
+        NBLog::getLogFile()->addMessage("the worker pool runs with " + std::to_string(m_threads.size()) + " of " +
+                                            std::to_string(m_wanted) + " threads: " + cause,
+                                        false);
 }
 
 void WorkerPool::forkJoin(const std::function<void()>& here, const std::function<void()>& elsewhere)

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,8 +24,8 @@ namespace Varnholt::Stratavox {
 class WorkerPool
 {
 public:
-    /// Starts up to `threads` threads. Those that the system refuses are tried again by later forks, at most once in
-    /// `kRetryPeriod`.
+    /// Starts up to `threads` threads, and under an address space limit no more than it leaves room for beside the
+    /// work. Those that are missing are tried again by later forks, at most once in `kRetryPeriod`.
     explicit WorkerPool(std::size_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -44,6 +46,9 @@ private:
     struct Side;
 
     void startMissingThreads();
+    /// How many more threads the address space limit leaves room for.
+    static std::size_t threadsWithRoom();
+    void logShortage(const std::string& cause);
     void serve();
     /// Queues `side` if an idle thread can take it.
     bool handOver(Side& side);
@@ -62,6 +67,7 @@ private:
     std::vector<std::thread> m_threads;
     std::atomic<std::ptrdiff_t> m_idleThreads{0}; ///< Waiting for a side to take; written under the lock.
     bool m_stopping = false;
+    std::size_t m_threadsLogged = SIZE_MAX; ///< The number of threads in the last log line.
 };
 
 } // namespace Varnholt::Stratavox
