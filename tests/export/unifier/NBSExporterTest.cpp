@@ -4,12 +4,14 @@
 
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
+#include <support/NoThreadsLeft.h>
 #include <support/TempFolder.h>
 #include <support/TestScan.h>
 #include <support/Vectors.h>
 
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 namespace Varnholt::Stratavox::Testing {
@@ -147,21 +149,34 @@ TEST_F(NBSExporter, StartsANewTempFileEveryTwoMillionPoints)
 {
     BasicExporter exporter(path);
     fillOneTempFile(exporter);
-    EXPECT_EQ(Filesystem::fileSize(folder / L"temp/inter7_00.temp05"), 8 + 2'000'000 * 40);
     ASSERT_TRUE(write(exporter, gridPoints(1, 1, 1)));
+    EXPECT_EQ(Filesystem::fileSize(folder / L"temp/inter7_00.temp05"), 8 + 2'000'000 * 40);
     EXPECT_EQ(Filesystem::fileSize(folder / L"temp/inter7_01.temp05"), 8 + 40);
     EXPECT_EQ(load().getTotalAmountOfPoints(), 2'000'001U);
 }
 
 TEST_F(NBSExporter, PointsThatCouldNotBeWrittenInTimeAreNotLost)
 {
+    // A file is written while the next points come in, so the first is sure to meet the full disk once the second
+    // is full too.
     BasicExporter exporter(path);
     {
         const FullDisk disk(100);
         fillOneTempFile(exporter);
+        fillOneTempFile(exporter);
     }
     ASSERT_TRUE(exporter.writeOutNBS());
-    EXPECT_EQ(load().getTotalAmountOfPoints(), 2'000'000U);
+    EXPECT_EQ(load().getTotalAmountOfPoints(), 4'000'000U);
+}
+
+TEST_F(NBSExporter, AFullFileWithoutAThreadToWriteItFailsAndLeavesNothing)
+{
+    {
+        BasicExporter exporter(path);
+        const NoThreadsLeft noThreads;
+        EXPECT_THROW(fillOneTempFile(exporter), std::system_error);
+    }
+    EXPECT_THAT(folder.entries(), testing::IsEmpty());
 }
 
 TEST_F(NBSExporter, ATempFileThatCannotBeWrittenFailsTheScan)

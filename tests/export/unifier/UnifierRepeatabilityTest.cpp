@@ -3,11 +3,11 @@
 #include <nbexport/export/unifier/UnifierTask.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/threads/ForkJoin.h>
 
 #include <support/TempFolder.h>
 
 #include <gmock/gmock.h>
-#include <oneapi/tbb/global_control.h>
 
 #include <fstream>
 #include <iterator>
@@ -27,14 +27,14 @@ constexpr std::size_t kScanIdAt = 24;
 constexpr std::size_t kScanIdSize = 16;
 
 /// Several scans with segments and every attribute; a dense cluster gives leaves large enough to be sorted on many
-/// cores, and copies of points with other attributes give cells whose nearest points tie.
+/// cores, and copies of some of its points with other attributes give cells whose nearest points tie.
 std::unique_ptr<ListSource> sourceWithTies(std::size_t count, bool timestamps)
 {
     std::vector<TestPoint> points = randomPoints(count, NBBox({-40, 10, 2}, {25, 60, 9}));
     const std::vector<TestPoint> cluster = randomPoints(count / 2, NBBox({1, 20, 3}, {1.5, 20.4, 3.3}), 7);
     points.insert(points.end(), cluster.begin(), cluster.end());
     for (std::size_t index = 0; index < count / 10; ++index)
-        points.push_back(points[index * 7]);
+        points.push_back(points[count + index * 3]);
     for (std::size_t index = 0; index < points.size(); ++index) {
         TestPoint& point = points[index];
         point = TestPoint{numberedPoint(static_cast<std::uint32_t>(index), point.position)};
@@ -67,12 +67,21 @@ void unify(ListSource& source, const std::wstring& path, double voxel)
     ASSERT_EQ(job.getReturnCode(), NBCode::Success);
 }
 
-/// The file that the unifier writes with at most `threads` threads at work, or with all of them.
-std::vector<char> unifiedWith(std::optional<std::size_t> threads, ListSource& source, const std::wstring& path)
+/// While it lives, the work that the unifier spreads over the cores runs on one thread.
+class OneThread
 {
-    std::optional<tbb::global_control> limit;
-    if (threads)
-        limit.emplace(tbb::global_control::max_allowed_parallelism, *threads);
+public:
+    OneThread() { Testing::runForksInline(true); }
+    ~OneThread() { Testing::runForksInline(false); }
+    OneThread(const OneThread&) = delete;
+    OneThread& operator=(const OneThread&) = delete;
+};
+
+std::vector<char> unifiedWith(bool oneThread, ListSource& source, const std::wstring& path)
+{
+    std::optional<OneThread> limit;
+    if (oneThread)
+        limit.emplace();
     unify(source, path, 0.002);
     return contentsOf(path);
 }
@@ -83,8 +92,8 @@ TEST(UnifierRepeatability, OneThreadAndAllThreadsWriteTheSameFile)
     for (const bool timestamps : {false, true}) {
         SCOPED_TRACE(timestamps ? "with time stamps" : "without time stamps");
         const std::unique_ptr<ListSource> source = sourceWithTies(200'000, timestamps);
-        std::vector<char> alone = unifiedWith(1, *source, folder / L"alone.nbs");
-        std::vector<char> together = unifiedWith(std::nullopt, *source, folder / L"together.nbs");
+        std::vector<char> alone = unifiedWith(true, *source, folder / L"alone.nbs");
+        std::vector<char> together = unifiedWith(false, *source, folder / L"together.nbs");
         ASSERT_GT(alone.size(), kScanIdAt + kScanIdSize);
         ASSERT_EQ(alone.size(), together.size());
 
@@ -110,8 +119,8 @@ TEST(UnifierRepeatability, AFixtureKeepsThePointsAndOrderItAlwaysHad)
         std::uint32_t checksum;
     };
     TempFolder folder;
-    for (const Case& expected : {Case{false, 0.002, 44980, 313902338U}, Case{true, 0.002, 44980, 1598665924U},
-                                 Case{false, 1.0, 16916, 4180734335U}}) {
+    for (const Case& expected : {Case{false, 0.002, 44980, 1147333049U}, Case{true, 0.002, 44980, 2969336840U},
+                                 Case{false, 1.0, 16916, 2168577563U}}) {
         SCOPED_TRACE(testing::Message() << expected.timestamps << " " << expected.voxel);
         const std::unique_ptr<ListSource> source = sourceWithTies(30'000, expected.timestamps);
         unify(*source, folder / L"fixture.nbs", expected.voxel);

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace Varnholt::Stratavox {
@@ -26,6 +28,22 @@ TEST(ForkJoin, AnExceptionReachesTheCallerAfterTheOtherSideHasEnded)
     EXPECT_THROW(forkJoin(work, fail), std::range_error);
     EXPECT_THROW(forkJoin(fail, work), std::range_error);
     EXPECT_EQ(ended, 2);
+}
+
+TEST(ForkJoin, InlineForksRunEverySideOnTheCallingThreadInOrder)
+{
+    Testing::runForksInline(true);
+    std::vector<std::size_t> visits;
+    std::vector<std::thread::id> threads;
+    parallelFor(100, [&](std::size_t index) {
+        visits.push_back(index);
+        threads.push_back(std::this_thread::get_id());
+    });
+    Testing::runForksInline(false);
+
+    EXPECT_EQ(visits.size(), 100U);
+    EXPECT_TRUE(std::ranges::is_sorted(visits));
+    EXPECT_THAT(threads, testing::Each(std::this_thread::get_id()));
 }
 
 } // namespace

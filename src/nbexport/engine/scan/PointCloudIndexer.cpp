@@ -10,6 +10,8 @@
 #include <nbexport/foundation/threads/ForkJoin.h>
 
 #include <algorithm>
+#include <atomic>
+#include <span>
 #include <utility>
 
 namespace Varnholt::Stratavox {
@@ -17,6 +19,20 @@ namespace {
 
 /// Half of what a container may hold: a small region then touches fewer points, and reading is no slower.
 constexpr std::size_t kPointsPerContainer = ContainerEntry::kMaxPoints / 2;
+/// Copying from the system's cache is what takes the time, so parts of a file are read side by side.
+constexpr std::size_t kBytesPerRead = 8U << 20U;
+
+bool readInParts(const NBMemoryMapFile& stream, std::uint64_t offset, std::span<std::byte> target)
+{
+    std::atomic<bool> complete = true;
+    parallelFor((target.size() + kBytesPerRead - 1) / kBytesPerRead, [&](std::size_t part) {
+        const std::span<std::byte> bytes =
+            target.subspan(part * kBytesPerRead, std::min(kBytesPerRead, target.size() - part * kBytesPerRead));
+        if (!stream.readAt(offset + part * kBytesPerRead, bytes.data(), bytes.size()))
+            complete = false;
+    });
+    return complete;
+}
 
 } // namespace
 
@@ -67,7 +83,8 @@ bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file)
     m_points.resize(file.pointCount);
     const std::size_t size = m_points.size() * sizeof(Point);
     if (!stream.createFileHandleOnlyRead() || !stream.readFile(&count, sizeof count) || count != file.pointCount ||
-        !stream.readFile(m_points.data(), size) || crc32c(m_points.data(), size) != file.checksum) {
+        !readInParts(stream, sizeof count, std::as_writable_bytes(std::span(m_points))) ||
+        crc32c(m_points.data(), size) != file.checksum) {
         logFileProblem(file.path, "the temporary point file is missing, incomplete or changed");
         return false;
     }

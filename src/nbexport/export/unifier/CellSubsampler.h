@@ -17,14 +17,27 @@ enum class ThinningMode : std::uint32_t
     HighestIntensity = 2,
 };
 
-/// Thins the records of one leaf, which arrive in Morton order, and hands the kept points to the exporter at their
-/// absolute positions. Of two equally good points the earlier one stays.
+/// Writes the points that a `CellSubsampler` keeps into room made for all of them, so that a thread can thin a leaf
+/// ahead of the exporter.
 template <class Point>
+struct KeptPoints
+{
+    bool writePoint(const Point& point)
+    {
+        *next++ = point;
+        return true;
+    }
+
+    Point* next;
+};
+
+/// Thins the records of one leaf, which arrive in Morton order, and hands the kept points to the exporter (or another
+/// `Sink` with its `writePoint`) at their absolute positions. Of two equally good points the earlier one stays.
+template <class Point, class Sink = NBSExporter<Point>>
 class CellSubsampler
 {
 public:
-    CellSubsampler(NBSExporter<Point>& exporter, const NBMortonCodeHelper& cells, ThinningMode mode,
-                   const NBVector3d& origin)
+    CellSubsampler(Sink& exporter, const NBMortonCodeHelper& cells, ThinningMode mode, const NBVector3d& origin)
         : m_exporter(exporter), m_cells(cells), m_mode(mode), m_origin(origin)
     {}
 
@@ -32,9 +45,17 @@ public:
     {
         if (m_mode == ThinningMode::KeepAll || record.mortonCode != m_cell)
             finish();
-        m_cell = record.mortonCode;
-        if (!m_pending || isBetter(record.point, *m_pending))
+        if (!m_pending) {
+            m_cell = record.mortonCode;
+            const double half = m_cells.getResolution() / 2;
+            m_center = m_cells.code64ToPoint(m_cell) + NBVector3d(half, half, half);
             m_pending = record.point;
+        } else if (isBetter(record.point, *m_pending)) {
+            m_pending = record.point;
+            m_tied = false;
+        } else if (!isBetter(*m_pending, record.point)) {
+            m_tied = true;
+        }
     }
 
     /// Hands on the point that is still waiting for a better one. Call it after the last record.
@@ -45,24 +66,30 @@ public:
         m_pending->position += m_origin;
         m_exporter.writePoint(*m_pending);
         m_pending.reset();
+        m_sawTie = m_sawTie || m_tied;
+        m_tied = false;
     }
+
+    /// True when the best points of a cell were equally good, so that their order chose the one that was kept.
+    bool sawTie() const { return m_sawTie; }
 
 private:
     bool isBetter(const Point& point, const Point& best) const
     {
         if (m_mode == ThinningMode::HighestIntensity)
             return point.intensity > best.intensity;
-        const double half = m_cells.getResolution() / 2;
-        const NBVector3d center = m_cells.code64ToPoint(m_cell) + NBVector3d(half, half, half);
-        return (point.position - center).lengthSquared() < (best.position - center).lengthSquared();
+        return (point.position - m_center).lengthSquared() < (best.position - m_center).lengthSquared();
     }
 
-    NBSExporter<Point>& m_exporter;
+    Sink& m_exporter;
     NBMortonCodeHelper m_cells;
     ThinningMode m_mode;
     NBVector3d m_origin;
     std::optional<Point> m_pending; ///< The best point of `m_cell` so far.
     std::uint64_t m_cell = 0;
+    NBVector3d m_center; ///< Of `m_cell`.
+    bool m_tied = false; ///< The pending point is no better than another of its cell.
+    bool m_sawTie = false;
 };
 
 } // namespace Varnholt::Stratavox::Export

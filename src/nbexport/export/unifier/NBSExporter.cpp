@@ -7,12 +7,14 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/geometry/NBTransform.h>
+#include <nbexport/foundation/threads/NBThread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <span>
 
 namespace Varnholt::Stratavox::Export {
@@ -30,6 +32,39 @@ bool writeWholeFile(const std::wstring& path, std::initializer_list<std::span<co
         logFileProblem(path, "the temporary file cannot be written");
     return !stream.fail();
 }
+
+/// The file, or none (with a log line) when it could not be written.
+template <class Point>
+std::optional<TempPointFile> writePointFile(const std::wstring& path, std::span<const Point> points)
+{
+    const std::uint64_t count = points.size();
+    const auto records = std::as_bytes(points);
+    if (!writeWholeFile(path, {std::as_bytes(std::span(&count, 1)), records}))
+        return std::nullopt;
+    return TempPointFile{path, count, crc32c(records.data(), records.size())};
+}
+
+/// Writes one temporary point file on a thread of its own, while the exporter collects the points that follow.
+template <class Point>
+class PointFileWrite final : public Utility::Threading::NBIThreadWorker
+{
+public:
+    PointFileWrite(std::wstring path, std::vector<Point> points) : m_path(std::move(path)), m_points(std::move(points))
+    {}
+
+    void start() override { m_file = writePointFile<Point>(m_path, m_points); }
+    /// A file is not left half written.
+    void stop() override {}
+
+    /// Read them after the thread has been joined.
+    const std::optional<TempPointFile>& file() const { return m_file; }
+    std::vector<Point>& points() { return m_points; }
+
+private:
+    std::wstring m_path;
+    std::vector<Point> m_points;
+    std::optional<TempPointFile> m_file;
+};
 
 } // namespace
 
@@ -84,6 +119,11 @@ public:
     ImportStatusData input;
     NBBox bounds;
     std::vector<NBBox> segmentBounds;
+
+    // The file being written, and its thread, which goes first.
+    std::unique_ptr<PointFileWrite<Point>> writing;
+    std::unique_ptr<Utility::Threading::NBThread> writingThread;
+    std::vector<Point> spare; ///< The storage of a written file's points, for the next ones.
 
     std::atomic<bool> indexing{false};
     std::atomic<int> percent{0};
@@ -156,26 +196,72 @@ void NBSExporter<Point>::setPose(const ScanPose& pose)
 template <class Point>
 bool NBSExporter<Point>::writePoint(const Point& point)
 {
-    // Growing by itself, the buffer would for a moment hold half as much again.
-    if (m_buffer.empty())
-        m_buffer.reserve(kPointsPerTempFile);
-    m_buffer.push_back(point);
-    m_impl->measure(point);
-    if (m_buffer.size() % kPointsPerTempFile == 0)
-        writeTempFile();
+    writePoints(std::span(&point, 1));
     return true;
+}
+
+template <class Point>
+void NBSExporter<Point>::writePoints(std::span<const Point> points)
+{
+    while (!points.empty()) {
+        // Growing by itself, the buffer would for a moment hold half as much again.
+        if (m_buffer.empty())
+            m_buffer.reserve(kPointsPerTempFile);
+        const std::size_t room = kPointsPerTempFile - m_buffer.size() % kPointsPerTempFile;
+        const std::span<const Point> part = points.first(std::min(room, points.size()));
+        m_buffer.insert(m_buffer.end(), part.begin(), part.end());
+        for (const Point& point : part)
+            m_impl->measure(point);
+        if (m_buffer.size() % kPointsPerTempFile == 0)
+            startTempFile();
+        points = points.subspan(part.size());
+    }
+}
+
+template <class Point>
+void NBSExporter<Point>::startTempFile()
+{
+    finishTempFile();
+    Impl& impl = *m_impl;
+    const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size());
+    impl.writing = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, std::move(impl.spare)));
+    impl.writingThread = std::make_unique<Utility::Threading::NBThread>(*impl.writing);
+    impl.writingThread->start();
+}
+
+template <class Point>
+void NBSExporter<Point>::finishTempFile()
+{
+    Impl& impl = *m_impl;
+    if (!impl.writing)
+        return;
+    const std::exception_ptr failure = impl.writingThread->join();
+    impl.writingThread.reset();
+    const std::unique_ptr<PointFileWrite<Point>> done = std::move(impl.writing);
+    if (failure)
+        std::rethrow_exception(failure);
+
+    std::vector<Point>& points = done->points();
+    if (done->file()) {
+        impl.input.pointFiles.push_back(*done->file());
+        impl.spare = std::move(points);
+        impl.spare.clear();
+    } else {
+        // They go with the next file, in front of the points that came after them.
+        points.insert(points.end(), m_buffer.begin(), m_buffer.end());
+        m_buffer = std::move(points);
+    }
 }
 
 template <class Point>
 bool NBSExporter<Point>::writeTempFile()
 {
     std::vector<TempPointFile>& files = m_impl->input.pointFiles;
-    const std::wstring path = m_impl->tempFolder.pointFile(files.size());
-    const std::uint64_t count = m_buffer.size();
-    const auto records = std::as_bytes(std::span(m_buffer));
-    if (!writeWholeFile(path, {std::as_bytes(std::span(&count, 1)), records}))
+    const std::optional<TempPointFile> file =
+        writePointFile<Point>(m_impl->tempFolder.pointFile(files.size()), m_buffer);
+    if (!file)
         return false;
-    files.push_back({path, count, crc32c(records.data(), records.size())});
+    files.push_back(*file);
     m_buffer.clear();
     return true;
 }
@@ -186,9 +272,11 @@ bool NBSExporter<Point>::writeOutNBS(const std::stop_token& cancelled)
     m_impl->indexing = true;
     const std::stop_callback forwardCancel(cancelled, [this] { cancel(); });
 
+    finishTempFile();
     bool written = m_buffer.empty() || writeTempFile();
     if (written) {
         m_buffer.shrink_to_fit();
+        m_impl->spare = {};
         written = m_impl->writeSegmentFile() && m_impl->index();
     }
     m_impl->percent = 100;

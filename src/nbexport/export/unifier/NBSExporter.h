@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ public:
 
     /// Always true: points that cannot be written now are kept, and `writeOutNBS` has the last word.
     bool writePoint(const Point& point);
+    /// As `writePoint` for each of them, in their order.
+    void writePoints(std::span<const Point> points);
 
     /// Writes the scan file. False when it was cancelled or (with a log line) when any point could not be stored;
     /// an earlier file at the path is then untouched. `cancelled` stops it as `cancel` does, but is never too early.
@@ -61,6 +64,10 @@ public:
 private:
     class Impl;
 
+    /// Writes the full buffer on a thread of its own, once the file before has been written.
+    void startTempFile();
+    /// Waits for the file being written. When it failed, its points go back in front of the buffer.
+    void finishTempFile();
     bool writeTempFile();
 
     std::unique_ptr<Impl> m_impl;

@@ -16,7 +16,7 @@ namespace Varnholt::Stratavox::Export {
 /// The third stage: sorts each leaf along the Morton curve, renumbers its segments, thins it, hands it to the exporter
 /// and deletes it. The leaves go in the tree's order, so the exporter receives the whole cloud along one curve.
 ///
-/// While this thread hands on one group of leaves, the other cores sort the next.
+/// While this thread hands on one group of leaves, the other cores sort and thin the next.
 template <class Point>
 class SortOctreeTask final : public SubTask
 {
@@ -31,18 +31,47 @@ private:
     using Leaf = OctreeNode<Point>;
     using Record = PointScanData<Point>;
 
-    struct SortedLeaf
+    /// Where a record of a leaf lies, and its place on the Morton curve.
+    struct MortonKey
     {
-        Leaf* leaf = nullptr;
-        std::optional<std::vector<Record>> records; ///< Empty for a leaf too large for the memory.
+        std::uint64_t mortonCode;
+        std::size_t index;
     };
 
-    static std::vector<SortedLeaf> sortNextGroup(std::span<Leaf* const>& remaining);
-    static void sortLeaf(SortedLeaf& sorted, std::uint64_t budget);
+    struct SortedLeaf
+    {
+        bool isOnDisk() const { return !records && !thinned; }
+
+        Leaf* leaf = nullptr;
+        std::optional<std::vector<Record>> records; ///< For a leaf that is thinned as it is handed on.
+        std::vector<MortonKey> order;               ///< The records' sorted order; empty when they are sorted.
+        bool thinned = false;                       ///< The pool has sorted and thinned it into `kept`.
+        std::span<const Point> kept;
+    };
+
+    struct Group
+    {
+        std::vector<SortedLeaf> leaves;
+        /// Room for the kept points of all its leaves. It is reused, so that its pages are touched only once.
+        std::vector<Point> kept;
+    };
+
+    void sortNextGroup(std::span<Leaf* const>& remaining, Group& group);
+    void sortLeaf(SortedLeaf& sorted, std::uint64_t budget, std::span<Point> keptRoom,
+                  std::span<MortonKey> keyRoom) const;
+    /// `keyRoom` holds twice as many keys as `keptRoom` points.
+    void thinOnPool(SortedLeaf& sorted, std::span<Point> keptRoom, std::span<MortonKey> keyRoom) const;
+    static void fillKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
+    static void sortKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
+    /// True when the order of equally good points decided what was kept.
+    template <class Sink>
+    bool thinInOrder(Sink& sink, const Leaf& leaf, const std::vector<Record>& records,
+                     std::span<const MortonKey> order) const;
     void handOnGroup(std::vector<SortedLeaf>& group);
     void sortExternally(const Leaf& leaf);
     template <class Traversal>
     void handOn(const Leaf& leaf, Traversal& records);
+    void renumberSegment(Record& record) const;
 
     float getProgress() const override;
     std::wstring getStatusText() const override;
@@ -52,6 +81,7 @@ private:
     const NBVector3d& m_origin;
     ThinningMode m_mode;
     const SegmentTable& m_segments;
+    std::vector<MortonKey> m_keys; ///< Two for each point of a group, reused by each group as its kept points are.
     std::atomic<std::uint64_t> m_leafCount = 0;
     std::atomic<std::uint64_t> m_leafIndex = 0;
 };
