@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace Varnholt::Stratavox::Host {
 
 /// Ctrl-C never ends the process at once: a project that is being loaded, or a job's staged output, would stay behind
@@ -15,5 +17,17 @@ bool ctrlCPressed();
 
 /// Throws `Cancelled` once Ctrl-C has been pressed.
 void stopIfCtrlC();
+
+/// While it lives, a Ctrl-C also calls `cancel` at once, on the thread that takes the signal, so that a job that is
+/// about to put its file in place hears of it in time; `cancel` must be safe to call from any thread. A press that
+/// came before is passed on when it is made.
+class CancelOnCtrlC
+{
+public:
+    explicit CancelOnCtrlC(std::function<void()> cancel);
+    ~CancelOnCtrlC();
+    CancelOnCtrlC(const CancelOnCtrlC&) = delete;
+    CancelOnCtrlC& operator=(const CancelOnCtrlC&) = delete;
+};
 
 } // namespace Varnholt::Stratavox::Host

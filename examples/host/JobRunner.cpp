@@ -64,6 +64,7 @@ void runAndPoll(const std::function<void()>& work, const std::function<void()>& 
                 const std::function<void()>& cancel)
 {
     stopIfCtrlC();
+    const CancelOnCtrlC cancelAtOnce(cancel);
     std::future<void> running = std::async(std::launch::async, work);
     try {
         while (running.wait_for(kPollingPeriod) != std::future_status::ready)

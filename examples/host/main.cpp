@@ -33,9 +33,9 @@ void requireKnownCommand(CLI::App& app, int argc, char** argv)
 int runCommand(int argc, char** argv)
 {
     CLI::App app("Exports laser scans and their projects.", "nbexport");
-    app.footer("Ctrl-C cancels at any moment, and takes away what the command has not completed: a file that was "
-               "written in full before stays, and is named. Exit status: 0 done, 1 failed, 2 wrong usage, "
-               "130 cancelled.");
+    app.footer("Ctrl-C cancels at any moment; a project that is being opened is read to its end first. What the "
+               "command has not completed is removed, and the files it did complete stay and are named in its last "
+               "line.\nExit status: 0 done, 1 failed, 2 wrong usage, 130 cancelled.");
     app.set_version_flag("--version", "nbexport " NBEXPORT_VERSION);
     app.require_subcommand(1);
     addSampleCommand(app);
@@ -66,8 +66,8 @@ int report(const std::string& message, int exitCode)
 
 int main(int argc, char** argv)
 {
-    catchCtrlC();
     try {
+        catchCtrlC();
         listenToLog();
         const int exitCode = runCommand(argc, argv);
         // Also when it came after the work.

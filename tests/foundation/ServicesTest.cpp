@@ -1,11 +1,18 @@
 #include <nbexport/foundation/Memory.h>
 #include <nbexport/foundation/NBAnalytics.h>
+#include <nbexport/foundation/threads/WorkerPool.h>
 
 #include <support/LogCapture.h>
 #include <support/TempFolder.h>
 #include <support/UnitScope.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -51,6 +58,44 @@ TEST(Memory, SubstitutedFiguresEndWithTheirScope)
     }
     Memory::getMemoryStats(stats);
     EXPECT_GT(stats.total, 1'000'000U);
+}
+
+/// While it lives, the process may map only this much more.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(std::uint64_t room)
+    {
+        getrlimit(RLIMIT_AS, &m_previous);
+        std::uint64_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit limit{pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + room, m_previous.rlim_max};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_previous); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+};
+
+TEST(Memory, AnAddressSpaceLimitLeavesLessAndThePoolFewerThreads)
+{
+    constexpr std::uint64_t kRoom = std::uint64_t{200} << 20U;
+    const LogCapture log;
+    NBMemoryStats stats;
+    std::optional<WorkerPool> pool;
+    {
+        const AddressSpaceLimit limit(kRoom);
+        Memory::getMemoryStats(stats);
+        // The pool keeps half the room for the work, and a thread takes 72 MiB.
+        pool.emplace(8);
+    }
+    EXPECT_LE(stats.available, kRoom);
+    EXPECT_GT(stats.available, kRoom / 2);
+    EXPECT_EQ(pool->getThreadCount(), 1U);
+    EXPECT_TRUE(log.contains("the worker pool runs with 1 of 8 threads: the address space limit leaves no room"));
 }
 
 TEST(LogAndAnalytics, SayNothingWithoutASink)

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -34,6 +35,7 @@ struct Ending
     int exitCode = -1;
     std::string output;
     bool diedOfSignal = false; ///< Before it could catch it, and so without a word.
+    bool interrupted = true;   ///< False when the host ended before the moment came.
 };
 
 /// Runs the host with `temporary` as its temporary folder, and sends it SIGINT as soon as `due` says so, which is
@@ -79,10 +81,11 @@ Ending interruptHost(const std::vector<std::string>& arguments, const std::wstri
         waitpid(host, &status, 0);
     }
     Ending ending{-1, readFile(outputFile)};
+    ending.interrupted = !ended;
     if (WIFEXITED(status))
         ending.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
-        ending = {kExitCancelled, ending.output, true};
+        ending = {kExitCancelled, ending.output, true, true};
     return ending;
 }
 
@@ -122,8 +125,12 @@ std::vector<std::wstring> leftovers(const std::wstring& folder, const std::vecto
 /// project being loaded), or once a file with this name appears in its output (a staged file, or a finished one).
 struct Moment
 {
-    std::chrono::milliseconds delay{0};
-    bool whileLoading = false;
+    static Moment after(std::chrono::milliseconds delay) { return {delay, false, {}}; }
+    static Moment whileLoading() { return {0ms, true, {}}; }
+    static Moment onceWritten(std::wstring ending) { return {0ms, false, std::move(ending)}; }
+
+    std::chrono::milliseconds delay;
+    bool loading;
     std::wstring outputEnding;
 };
 
@@ -155,7 +162,7 @@ protected:
 
         const auto start = std::chrono::steady_clock::now();
         const auto due = [&] {
-            if (moment.whileLoading)
+            if (moment.loading)
                 return !Filesystem::list(temporary).empty();
             if (!moment.outputEnding.empty())
                 return std::ranges::any_of(Filesystem::list(output, true), [&](const std::wstring& path) {
@@ -167,13 +174,18 @@ protected:
         SCOPED_TRACE(testing::PrintToString(arguments) + "\n" + ending.output);
 
         const std::vector<std::wstring> complete = reportedComplete(ending.output);
-        if (!mayFinish || ending.exitCode != 0) {
+        // On a busy machine a short-lived file can come and go between two looks: the run then shows only that an
+        // uninterrupted host succeeds and leaves nothing behind.
+        if (!ending.interrupted) {
+            EXPECT_EQ(ending.exitCode, 0);
+        } else if (!mayFinish || ending.exitCode != 0) {
             EXPECT_EQ(ending.exitCode, kExitCancelled);
             std::string cancelLine = "nbexport: cancelled";
             for (std::size_t i = 0; i < complete.size(); ++i)
                 cancelLine += (i == 0 ? "; complete: " : ", ") + wideToUtf8(complete[i]);
-            if (!ending.diedOfSignal)
+            if (!ending.diedOfSignal) {
                 EXPECT_THAT(ending.output, testing::EndsWith(cancelLine + "\n"));
+            }
         }
         EXPECT_THAT(Filesystem::list(temporary, true), testing::IsEmpty());
         EXPECT_THAT(leftovers(output, complete), testing::IsEmpty());
@@ -199,20 +211,21 @@ TEST_F(CtrlC, AtAnyMomentLeavesOnlyWhatIsComplete)
         std::vector<std::string> arguments;
         Moment moment;
     } cases[] = {
-        {pts, {.delay = 0ms}},
-        {pts, {.delay = 5ms}},
-        {pts, {.whileLoading = true}},
-        {pts, {.outputEnding = L".part"}},
-        {nbp, {.whileLoading = true}},
-        {nbp, {.outputEnding = L"temp"}},
-        {{"export", project(), "OUT/a.nbs", "--voxel", "0.01"}, {.outputEnding = L"temp"}},
-        {regions, {.whileLoading = true}},
-        {regions, {.outputEnding = L"Tank.pts"}},
-        {{"regions", project(), "OUT/regions", "--format", "nbp"}, {.outputEnding = L"Gallery.nbp"}},
-        {{"structured", project(), "OUT/grid.e57", "--grid", "spherical"}, {.delay = 600ms}},
-        {{"panoramas", project(), "OUT/images"}, {.whileLoading = true}},
-        {{"sample", "OUT/sample"}, {.delay = 0ms}},
-        {{"sample", "OUT/sample"}, {.outputEnding = L".part"}},
+        {pts, Moment::after(0ms)},
+        {pts, Moment::after(5ms)},
+        {pts, Moment::whileLoading()},
+        {pts, Moment::onceWritten(L".part")},
+        {nbp, Moment::whileLoading()},
+        {nbp, Moment::onceWritten(L"temp")},
+        {{"export", project(), "OUT/a.nbs", "--voxel", "0.01"}, Moment::onceWritten(L"temp")},
+        {regions, Moment::whileLoading()},
+        {regions, Moment::onceWritten(L"out/regions")},
+        {regions, Moment::onceWritten(L"Tank.pts")},
+        {{"regions", project(), "OUT/regions", "--format", "nbp"}, Moment::onceWritten(L"Gallery.nbp")},
+        {{"structured", project(), "OUT/grid.e57", "--grid", "spherical"}, Moment::after(600ms)},
+        {{"panoramas", project(), "OUT/images"}, Moment::whileLoading()},
+        {{"sample", "OUT/sample"}, Moment::after(0ms)},
+        {{"sample", "OUT/sample"}, Moment::onceWritten(L".part")},
     };
     for (const auto& [arguments, moment] : cases)
         expectCleanCancel(arguments, moment);
@@ -221,10 +234,11 @@ TEST_F(CtrlC, AtAnyMomentLeavesOnlyWhatIsComplete)
 TEST_F(CtrlC, AfterTheJobKeepsItsFileAndStillEndsCancelled)
 {
     // The host reads the project back to count its points, and that load cannot be interrupted.
-    expectCleanCancel({"export", project(), "OUT/a.nbp"}, {.outputEnding = L"/a.nbp"}, true);
+    expectCleanCancel({"export", project(), "OUT/a.nbp"}, Moment::onceWritten(L"/a.nbp"), true);
 }
 
-/// Not run in the suite: Ctrl-C at random moments of random commands, as often as `--gtest_repeat` says.
+/// Not run in the suite: Ctrl-C at a random moment of a random command, as often as `--gtest_repeat` says. The moment
+/// lies within the time that the command takes without one, measured once.
 TEST_F(CtrlC, DISABLED_AtRandomMoments)
 {
     const std::vector<std::vector<std::string>> commands{
@@ -238,13 +252,23 @@ TEST_F(CtrlC, DISABLED_AtRandomMoments)
         {"panoramas", project(), "OUT/images"},
         {"sample", "OUT/sample"},
     };
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const auto& command = commands[std::uniform_int_distribution<std::size_t>(0, commands.size() - 1)(random)];
-    const auto delay = std::chrono::milliseconds(std::uniform_int_distribution(0, 1500)(random));
+    static std::map<std::size_t, std::chrono::milliseconds> durations;
+    static std::mt19937 random(std::random_device{}());
+    const std::size_t chosen = std::uniform_int_distribution<std::size_t>(0, commands.size() - 1)(random);
+    const std::vector<std::string>& command = commands[chosen];
+    if (!durations.contains(chosen)) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(expectCleanCancel(command, Moment::after(1h), true).exitCode, 0);
+        durations[chosen] =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    }
+
+    const auto delay = std::chrono::milliseconds(
+        std::uniform_int_distribution<std::chrono::milliseconds::rep>(0, durations[chosen].count())(random));
     SCOPED_TRACE("after " + std::to_string(delay.count()) + " ms");
-    const Ending ending = expectCleanCancel(command, {.delay = delay}, true);
-    std::cout << command.front() << " " << command.back() << " after " << delay.count()
+    const Ending ending = expectCleanCancel(command, Moment::after(delay), true);
+    std::cout << command.front() << " " << command.back() << " after " << delay.count() << " of "
+              << durations[chosen].count()
               << " ms: " << (ending.diedOfSignal ? "died of the signal" : "exit " + std::to_string(ending.exitCode))
               << ", " << reportedComplete(ending.output).size() << " complete\n";
 }

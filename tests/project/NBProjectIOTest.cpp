@@ -5,6 +5,7 @@
 #include <support/TempFolder.h>
 #include <support/TestProject.h>
 
+#include <nbexport/foundation/Memory.h>
 #include <nbexport/foundation/text/Strings.h>
 #include <nbexport/project/container/DashReplacingWriter.h>
 #include <nbexport/project/container/XmlNormalisation.h>
@@ -192,6 +193,20 @@ TEST_F(NBProjectIOTest, TheFirstBackupThatParsesReplacesADamagedFileWhichIsKept)
     EXPECT_EQ(readFile(project), readFile(backup(2)));
 }
 
+TEST_F(NBProjectIOTest, ABackupThatCannotBeReadForWantOfMemoryLetsNoOlderOneTakeItsPlace)
+{
+    writeWithFlippedByte(project);
+    const std::string damaged = readFile(project);
+    writeZip(backup(3), {{"a.xml", "<Varnholt Version=\"three\">" + std::string(1000, ' ') + "</Varnholt>"}});
+    writeZip(backup(2), {{"a.xml", documentNamed("two")}});
+    {
+        const Memory::ScopedStats memory(NBMemoryStats{.available = 500, .total = 1000});
+        EXPECT_EQ(opened(), L"failure");
+    }
+    EXPECT_EQ(readFile(project), damaged);
+    EXPECT_EQ(opened(), L"three");
+}
+
 TEST_F(NBProjectIOTest, ADamagedFileWithoutASoundBackupStaysAsItIs)
 {
     writeFile(project, "no archive");
@@ -218,7 +233,22 @@ TEST_F(NBProjectIOTest, ASoundArchiveIsNeverReplaced)
         EXPECT_EQ(opened(), L"failure") << entries.size() << " entries";
         EXPECT_EQ(readFile(project), before);
     }
+}
 
+TEST_F(NBProjectIOTest, ASoundArchiveWithZip64FieldsIsRead)
+{
+    writeZip(backup(3), {{"a.xml", documentNamed("old")}});
+    for (const bool deflated : {false, true}) {
+        writeZip64(project, "a.xml", documentNamed("large"), deflated, documentNamed("large").size());
+        const std::string before = readFile(project);
+        EXPECT_EQ(opened(), L"large") << log.text();
+        EXPECT_EQ(readFile(project), before);
+    }
+}
+
+TEST_F(NBProjectIOTest, AFailureThatIsNotTheArchivesNamesItsCauseAndBringsInNoBackup)
+{
+    writeZip(backup(3), {{"a.xml", documentNamed("old")}});
     const std::string spaced = documentNamed("new") + std::string(100'000, ' ');
     writeZip(project, {{"a.xml", spaced}});
     writeZip64(folder / L"Packed.nbp", "a.xml", spaced, true, spaced.size());
@@ -232,12 +262,11 @@ TEST_F(NBProjectIOTest, ASoundArchiveIsNeverReplaced)
         Filesystem::rename(folder / L"Packed.nbp", project);
     }
 
-    for (const bool deflated : {false, true}) {
-        writeZip64(project, "a.xml", documentNamed("large"), deflated, documentNamed("large").size());
-        const std::string before = readFile(project);
-        EXPECT_EQ(opened(), L"large") << log.text();
-        EXPECT_EQ(readFile(project), before);
+    {
+        const Memory::ScopedStats memory(NBMemoryStats{.available = 10, .total = 1000});
+        EXPECT_EQ(opened(), L"failure");
     }
+    EXPECT_TRUE(log.contains(project + L": the XML document cannot be prepared for reading: it needs "));
 
     constexpr std::uint64_t kMoreThanAnyDisk = std::uint64_t{1} << 50;
     writeZip64(project, "a.xml", documentNamed("new"), true, kMoreThanAnyDisk);
@@ -285,7 +314,7 @@ TEST(XmlNormalisationTest, AddsUpperCaseAttributesAtTwoPlacesAndDropsWhatIsNotKe
     const std::wstring path = folder.write(L"a.xml", R"(<?xml version="1.0"?><!DOCTYPE x SYSTEM "x"><!-- note -->
         <Varnholt><Color r="1"/><Nodes><A><Color R="9" r="0.1" b="text"/></A></Nodes>
         <ViewStates><V Title="a -- b"><Camera><Up z="-1"/></Camera><Eye x="1"/></V></ViewStates></Varnholt>)");
-    ASSERT_EQ(sanitizeXml(path), Normalisation::Complete);
+    ASSERT_EQ(sanitizeXml(path).outcome, Normalisation::Outcome::Complete);
 
     std::string text = readFile(path);
     std::erase(text, '\n');
@@ -294,16 +323,22 @@ TEST(XmlNormalisationTest, AddsUpperCaseAttributesAtTwoPlacesAndDropsWhatIsNotKe
                     R"(<ViewStates><V Title="a ; b"><Camera><Up z="-1" Z="-1.00000000000000000000" /></Camera>)"
                     R"(<Eye x="1" /></V></ViewStates></Varnholt>)");
 
-    EXPECT_EQ(sanitizeXml(folder.write(L"a.xml", "<Varnholt><Nodes/><Limit")), Normalisation::Truncated);
+    EXPECT_EQ(sanitizeXml(folder.write(L"a.xml", "<Varnholt><Nodes/><Limit")).outcome,
+              Normalisation::Outcome::Truncated);
     EXPECT_THAT(readFile(path), HasSubstr("<Nodes />"));
 
-    const LogCapture log;
+    const std::string truncated = readFile(path);
+    {
+        const Memory::ScopedStats memory(NBMemoryStats{.available = 10, .total = 1000});
+        EXPECT_EQ(sanitizeXml(path).problem,
+                  "it needs " + std::to_string(truncated.size()) + " bytes of memory, and 10 are available");
+    }
+    EXPECT_EQ(readFile(path), truncated);
     {
         const FullDisk disk(5);
-        EXPECT_EQ(sanitizeXml(path), Normalisation::NotPossible);
+        EXPECT_EQ(sanitizeXml(path).problem, "the temporary file cannot be written");
     }
-    EXPECT_TRUE(log.contains("a.xml: the temporary file cannot be written"));
-    EXPECT_EQ(sanitizeXml(folder / L"none.xml"), Normalisation::NotPossible);
+    EXPECT_EQ(sanitizeXml(folder / L"none.xml").problem, "the temporary file cannot be read");
 }
 
 TEST(XmlNormalisationTest, ReplacesDashesWhereverTheTextIsCut)

@@ -3,6 +3,7 @@
 #include <nbexport/foundation/files/NativePath.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,14 @@ void applyLimit(const fs::path& group, const ControlGroupLayout& layout, NBMemor
     stats.available = std::min(stats.available, *limit - std::min(*limit, used));
 }
 
+std::optional<std::uint64_t> addressSpaceLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    return limit.rlim_cur;
+}
+
 } // namespace
 
 NBMemoryStats readSystemStats(const std::wstring& root)
@@ -112,10 +121,29 @@ NBMemoryStats readSystemStats(const std::wstring& root)
     return stats;
 }
 
+std::optional<std::uint64_t> addressSpaceLeft()
+{
+    const std::optional<std::uint64_t> limit = addressSpaceLimit();
+    if (!limit)
+        return std::nullopt;
+    std::uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const std::uint64_t mapped = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    return *limit - std::min(*limit, mapped);
+}
+
 void getMemoryStats(NBMemoryStats& stats)
 {
     const std::scoped_lock lock(substituteMutex);
-    stats = substitute ? substitute() : readSystemStats(L"/");
+    if (substitute) {
+        stats = substitute();
+        return;
+    }
+    stats = readSystemStats(L"/");
+    if (const std::optional<std::uint64_t> limit = addressSpaceLimit()) {
+        stats.total = std::min(stats.total, *limit);
+        stats.available = std::min(stats.available, addressSpaceLeft().value_or(0));
+    }
 }
 
 void returnFreedMemory()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Varnholt::Stratavox {
@@ -16,8 +17,13 @@ struct NBMemoryStats
 namespace Memory {
 
 /// What this process may still use, and may use in all: the machine's memory, or the limit of the container it runs
-/// in where that is less. A call reads a few small system files, so ask per batch, not per point. Any thread may ask.
+/// in or of its address space where that is less. A call reads a few small system files, so ask per batch, not per
+/// point. Any thread may ask.
 void getMemoryStats(NBMemoryStats& stats);
+
+/// What the process may still map under its address space limit, or nothing when it has none. Threads, allocator
+/// arenas and mapped files count against it, as well as memory in use.
+std::optional<std::uint64_t> addressSpaceLeft();
 
 /// Gives memory that was freed back to the system. Until then the figures may go on counting it as used.
 void returnFreedMemory();

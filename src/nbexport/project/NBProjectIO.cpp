@@ -68,7 +68,9 @@ public:
 private:
     bool read();
     Extraction::Outcome extract(const std::wstring& archive);
-    bool parse(const std::wstring& archive);
+    /// `Damaged` when the document is missing or cannot be parsed, `NotPossible` when it cannot be prepared for
+    /// reading, which says nothing against it.
+    Extraction::Outcome parse(const std::wstring& archive);
     bool restoreFromBackup();
     void replaceProjectBy(const std::wstring& backup) const;
     std::wstring inSupportFolder(const std::wstring& suffix) const;
@@ -105,7 +107,7 @@ bool NBProjectIO::Impl::read()
     const Extraction::Outcome extraction = extract(projectPath);
     if (extraction == Extraction::Outcome::Damaged)
         return restoreFromBackup();
-    return extraction == Extraction::Outcome::Complete && parse(projectPath);
+    return extraction == Extraction::Outcome::Complete && parse(projectPath) == Extraction::Outcome::Complete;
 }
 
 /// Starts from an empty folder, so that nothing of an earlier attempt is taken for part of this one.
@@ -120,29 +122,29 @@ Extraction::Outcome NBProjectIO::Impl::extract(const std::wstring& archive)
     return result.outcome;
 }
 
-bool NBProjectIO::Impl::parse(const std::wstring& archive)
+Extraction::Outcome NBProjectIO::Impl::parse(const std::wstring& archive)
 {
     const std::wstring xmlPath = firstFileWithExtension(tempFolder->path(), L".xml");
     if (xmlPath.empty()) {
         logFileProblem(archive, "the archive holds no XML document");
-        return false;
+        return Extraction::Outcome::Damaged;
     }
     const Normalisation normalisation = sanitizeXml(xmlPath);
-    if (normalisation == Normalisation::NotPossible) {
-        logFileProblem(archive, "the XML document cannot be prepared for reading in the temporary folder");
-        return false;
+    if (normalisation.outcome == Normalisation::Outcome::NotPossible) {
+        logFileProblem(archive, "the XML document cannot be prepared for reading: " + normalisation.problem);
+        return Extraction::Outcome::NotPossible;
     }
-    truncated = normalisation == Normalisation::Truncated;
+    truncated = normalisation.outcome == Normalisation::Outcome::Truncated;
     if (truncated)
         logFileProblem(archive, "the XML document is not well-formed; whatever follows the error is lost");
 
     auto parsed = std::make_unique<CnbpDocument>();
     if (!CnbpParser().parse(xmlPath, parsed.get())) {
         logFileProblem(archive, "the XML document cannot be parsed");
-        return false;
+        return Extraction::Outcome::Damaged;
     }
     document = std::move(parsed);
-    return true;
+    return Extraction::Outcome::Complete;
 }
 
 bool NBProjectIO::Impl::restoreFromBackup()
@@ -151,12 +153,13 @@ bool NBProjectIO::Impl::restoreFromBackup()
         const std::wstring backup = inSupportFolder(suffix);
         if (!Filesystem::exists(backup))
             continue;
-        const Extraction::Outcome extraction = extract(backup);
-        // This backup may be sound, so another must not take its turn.
-        if (extraction == Extraction::Outcome::NotPossible)
+        Extraction::Outcome outcome = extract(backup);
+        if (outcome == Extraction::Outcome::Complete)
+            outcome = parse(backup);
+        // This backup may be sound, so an older one must not take its turn.
+        if (outcome == Extraction::Outcome::NotPossible)
             return false;
-        if (extraction == Extraction::Outcome::Complete && parse(backup) && !truncated &&
-            document->getVarnholt() != nullptr) {
+        if (outcome == Extraction::Outcome::Complete && !truncated && document->getVarnholt() != nullptr) {
             replaceProjectBy(backup);
             return true;
         }

@@ -15,7 +15,9 @@ namespace Varnholt::Stratavox::Project {
 ///
 /// A sound file is only read. When the archive is missing or damaged, the backups `<name>.nbp.bk3`, `.bk2` and `.bk1`
 /// in the support folder are tried in that order. The first one that parses replaces the project file, which is kept
-/// in the support folder as `<name>.nbp.damaged`. One thread uses a container at a time.
+/// in the support folder as `<name>.nbp.damaged`. A failure that is not the archive's own, such as too little space in
+/// the temporary folder for what the archive announces, or too little memory, brings in no backup and changes nothing.
+/// One thread uses a container at a time.
 class NBProjectIO
 {
 public:

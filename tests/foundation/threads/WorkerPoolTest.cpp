@@ -53,11 +53,11 @@ TEST(WorkerPool, WithoutAThreadToStartItDoesAllTheWorkOnTheForkingThread)
     EXPECT_THROW(pool->forkJoin([] {}, [] { throw std::range_error("failed"); }), std::range_error);
 }
 
-TEST(WorkerPool, ASideThatNoThreadHasBegunIsTakenBackByTheForkingThread)
+TEST(WorkerPool, SidesThatWaitForEachOtherEndOnAPoolOfOneThread)
 {
     WorkerPool pool(1);
     ASSERT_EQ(pool.getThreadCount(), 1U);
-    // The one thread may take the side that waits; the side that ends the wait is then left to the forking thread.
+    // The one thread may take the side that waits; the side that ends the wait must then find another.
     std::atomic<bool> released = false;
     const auto waitForRelease = [&] { released.wait(false); };
     const auto release = [&] {

@@ -1,16 +1,26 @@
 #include <nbexport/foundation/threads/WorkerPool.h>
 
+#include <nbexport/foundation/Memory.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/threads/ThreadStart.h>
 
 #include <oneapi/tbb/info.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace Varnholt::Stratavox {
 namespace {
+
+/// What glibc reserves for the allocator arena of a thread.
+constexpr std::uint64_t kAllocatorArenaSize = std::uint64_t{64} << 20U;
+constexpr std::uint64_t kFallbackStackSize = std::uint64_t{8} << 20U;
+/// Under an address space limit, the threads take at most this share of the room that is left.
+constexpr std::uint64_t kShareOfRoomForThreads = 2;
 
 std::exception_ptr failureOf(const std::function<void()>& work)
 {
@@ -31,10 +41,13 @@ struct WorkerPool::Side
     const std::function<void()>& work;
     std::exception_ptr failure;
     bool ended = false;
+    std::condition_variable endedSignal;
 };
 
 WorkerPool::WorkerPool(std::size_t threads) : m_wanted(threads)
 {
+    // Growing the list later could fail with a started thread in hand, which would end the process.
+    m_threads.reserve(m_wanted);
     startMissingThreads();
 }
 
@@ -44,7 +57,7 @@ WorkerPool::~WorkerPool()
         const std::scoped_lock lock(m_mutex);
         m_stopping = true;
     }
-    m_sideWaiting.notify_all();
+    m_sideQueued.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -59,16 +72,38 @@ void WorkerPool::startMissingThreads()
 {
     const std::scoped_lock lock(m_mutex);
     m_lastAttempt = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::size_t room = m_threads.size() + threadsWithRoom();
     try {
-        while (m_threads.size() < m_wanted) {
+        while (m_threads.size() < std::min(m_wanted, room)) {
             m_threads.push_back(Utility::Threading::startThread([this] { serve(); }));
             ++m_started;
         }
+        if (m_threads.size() < m_wanted)
+            logShortage("the address space limit leaves no room for more");
     } catch (const std::exception& refusal) {
-        NBLog::getLogFile()->addMessage("the worker pool runs with " + std::to_string(m_threads.size()) + " of " +
-                                            std::to_string(m_wanted) + " threads: " + refusal.what(),
-                                        false);
+        logShortage(refusal.what());
     }
+}
+
+std::size_t WorkerPool::threadsWithRoom()
+{
+    const std::optional<std::uint64_t> left = Memory::addressSpaceLeft();
+    if (!left)
+        return SIZE_MAX;
+    // A thread maps its stack, and its first allocation an arena of the allocator. The work needs room too.
+    rlimit stack{};
+    getrlimit(RLIMIT_STACK, &stack);
+    const std::uint64_t stackSize = stack.rlim_cur == RLIM_INFINITY ? kFallbackStackSize : stack.rlim_cur;
+    return static_cast<std::size_t>(*left / kShareOfRoomForThreads / (stackSize + kAllocatorArenaSize));
+}
+
+void WorkerPool::logShortage(const std::string& cause)
+{
+    // Once for each number of threads, as forks try again every second.
+    if (std::exchange(m_threadsLogged, m_threads.size()) != m_threads.size())
+        NBLog::getLogFile()->addMessage("the worker pool runs with " + std::to_string(m_threads.size()) + " of " +
+                                            std::to_string(m_wanted) + " threads: " + cause,
+                                        false);
 }
 
 void WorkerPool::forkJoin(const std::function<void()>& here, const std::function<void()>& elsewhere)
@@ -80,14 +115,7 @@ void WorkerPool::forkJoin(const std::function<void()>& here, const std::function
     }
 
     Side side(elsewhere);
-    const bool handedOver = m_started > 0;
-    if (handedOver) {
-        {
-            const std::scoped_lock lock(m_mutex);
-            m_queue.push_back(&side);
-        }
-        m_sideWaiting.notify_one();
-    }
+    const bool handedOver = handOver(side);
     const std::exception_ptr failureHere = failureOf(here);
     if (handedOver)
         join(side);
@@ -97,22 +125,32 @@ void WorkerPool::forkJoin(const std::function<void()>& here, const std::function
         std::rethrow_exception(failureHere ? failureHere : side.failure);
 }
 
+bool WorkerPool::handOver(Side& side)
+{
+    // While every thread is busy, a fork costs no more than this look, and its sides run one after the other.
+    if (m_idleThreads.load(std::memory_order_relaxed) == 0)
+        return false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_idleThreads <= std::ssize(m_queue))
+            return false;
+        m_queue.push_back(&side);
+    }
+    // After the lock, so that the woken thread does not wait for it at once.
+    m_sideQueued.notify_one();
+    return true;
+}
+
 void WorkerPool::join(Side& side)
 {
     std::unique_lock lock(m_mutex);
     if (const auto queued = std::find(m_queue.rbegin(), m_queue.rend(), &side); queued != m_queue.rend()) {
         m_queue.erase(std::next(queued).base());
-        runTaken(side, lock);
+        lock.unlock();
+        side.failure = failureOf(side.work);
+        return;
     }
-    while (!side.ended) {
-        if (m_queue.empty()) {
-            m_sideEnded.wait(lock);
-            continue;
-        }
-        Side& other = *m_queue.back();
-        m_queue.pop_back();
-        runTaken(other, lock);
-    }
+    side.endedSignal.wait(lock, [&] { return side.ended; });
 }
 
 void WorkerPool::runTaken(Side& side, std::unique_lock<std::mutex>& lock)
@@ -122,14 +160,17 @@ void WorkerPool::runTaken(Side& side, std::unique_lock<std::mutex>& lock)
     lock.lock();
     side.failure = std::move(failure);
     side.ended = true;
-    m_sideEnded.notify_all();
+    // Under the lock, since the forking thread may end the side's life as soon as it sees it ended.
+    side.endedSignal.notify_one();
 }
 
 void WorkerPool::serve()
 {
     std::unique_lock lock(m_mutex);
     while (true) {
-        m_sideWaiting.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        ++m_idleThreads;
+        m_sideQueued.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        --m_idleThreads;
         if (m_stopping)
             return;
         Side& side = *m_queue.front();

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,16 +16,16 @@ namespace Varnholt::Stratavox {
 
 /// Threads that take over one side of a fork (see `forkJoin`).
 ///
-/// A side that no thread has begun when the forking thread is done with its own is taken back and run by the forking
-/// thread, and a thread that waits for a side runs other waiting sides meanwhile. So the pool needs no thread at all
-/// to finish its work: a system that cannot give threads makes it slower, never stuck, wrong or ended.
+/// A side is handed over only while a thread is idle; one that no thread has begun when the forking thread is done
+/// with its own is taken back and run by the forking thread. So the pool needs no thread at all to finish its work:
+/// a system that cannot give threads makes it slower, never stuck, wrong or ended.
 ///
 /// Any thread may fork; the pool must outlive its forks.
 class WorkerPool
 {
 public:
-    /// Starts up to `threads` threads. Those that the system refuses are tried again by later forks, at most once in
-    /// `kRetryPeriod`.
+    /// Starts up to `threads` threads, and under an address space limit no more than it leaves room for beside the
+    /// work. Those that are missing are tried again by later forks, at most once in `kRetryPeriod`.
     explicit WorkerPool(std::size_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -44,7 +46,12 @@ private:
     struct Side;
 
     void startMissingThreads();
+    /// How many more threads the address space limit leaves room for.
+    static std::size_t threadsWithRoom();
+    void logShortage(const std::string& cause);
     void serve();
+    /// Queues `side` if an idle thread can take it.
+    bool handOver(Side& side);
     /// Waits for a side handed over to the queue, and runs it if no thread has taken it.
     void join(Side& side);
     /// Runs a side taken from the queue, with the lock held before and after.
@@ -54,12 +61,13 @@ private:
     std::atomic<std::size_t> m_started{0};
     std::atomic<std::chrono::steady_clock::rep> m_lastAttempt{0};
 
-    std::mutex m_mutex; ///< Guards what follows.
-    std::condition_variable m_sideWaiting;
-    std::condition_variable m_sideEnded;
+    std::mutex m_mutex;                   ///< Guards what follows.
+    std::condition_variable m_sideQueued; ///< A side is queued, or the pool stops.
     std::deque<Side*> m_queue;
     std::vector<std::thread> m_threads;
+    std::atomic<std::ptrdiff_t> m_idleThreads{0}; ///< Waiting for a side to take; written under the lock.
     bool m_stopping = false;
+    std::size_t m_threadsLogged = SIZE_MAX; ///< The number of threads in the last log line.
 };
 
 } // namespace Varnholt::Stratavox

@@ -1,6 +1,7 @@
 #include <nbexport/project/container/XmlNormalisation.h>
 
-#include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/Memory.h>
+#include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/container/DashReplacingWriter.h>
@@ -53,6 +54,17 @@ void addUpperCaseAttributes(pugi::xml_node root)
     }
 }
 
+/// Empty when the document fits into the memory that is available; then the library may take it whole.
+std::string lackOfMemory(const std::wstring& path)
+{
+    NBMemoryStats memory;
+    Memory::getMemoryStats(memory);
+    const std::uint64_t size = Filesystem::fileSize(path).value_or(0);
+    if (memory.available == 0 || size <= memory.available)
+        return {};
+    return fmt::format("it needs {} bytes of memory, and {} are available", size, memory.available);
+}
+
 /// Whether a load that failed says nothing about the document itself.
 const char* loadProblem(pugi::xml_parse_status status)
 {
@@ -61,7 +73,7 @@ const char* loadProblem(pugi::xml_parse_status status)
     case pugi::status_io_error:
         return "the temporary file cannot be read";
     case pugi::status_out_of_memory:
-        return "there is not enough memory to hold the document";
+        return "there is not enough memory to hold it";
     case pugi::status_internal_error:
         return "the document cannot be read";
     default:
@@ -85,27 +97,24 @@ private:
 
 Normalisation sanitizeXml(const std::wstring& path)
 {
+    if (std::string lack = lackOfMemory(path); !lack.empty())
+        return {Normalisation::Outcome::NotPossible, std::move(lack)};
     const std::filesystem::path file = Filesystem::toNative(path);
     pugi::xml_document document;
     const pugi::xml_parse_status status =
         document.load_file(file.c_str(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol).status;
-    if (const char* problem = loadProblem(status)) {
-        logFileProblem(path, problem);
-        return Normalisation::NotPossible;
-    }
+    if (const char* problem = loadProblem(status))
+        return {Normalisation::Outcome::NotPossible, problem};
     if (status == pugi::status_ok)
         addUpperCaseAttributes(document.child("Varnholt"));
 
-    // A write that fails leaves the root element unclosed. That fails the parser, but it cannot say why.
     std::ofstream output(file, std::ios::binary);
     DashReplacingWriter dashes(output);
     PugiWriter writer(dashes);
     document.save(writer, "", pugi::format_no_declaration);
-    if (!dashes.finish()) {
-        logFileProblem(path, "the temporary file cannot be written");
-        return Normalisation::NotPossible;
-    }
-    return status == pugi::status_ok ? Normalisation::Complete : Normalisation::Truncated;
+    if (!dashes.finish())
+        return {Normalisation::Outcome::NotPossible, "the temporary file cannot be written"};
+    return {status == pugi::status_ok ? Normalisation::Outcome::Complete : Normalisation::Outcome::Truncated, {}};
 }
 
 } // namespace Varnholt::Stratavox::Project

@@ -43,6 +43,8 @@ public:
         return advance(count) ? ByteReader(m_bytes + m_position - count, count) : ByteReader(nullptr, 0);
     }
 
+    void skip(std::size_t count) { advance(count); }
+
     bool ok() const { return m_ok; }
     std::size_t remaining() const { return m_size - m_position; }
 
@@ -96,16 +98,16 @@ std::optional<ZipEntry> readZipEntry(const NBMemoryMapFile& archive, std::uint64
         return std::nullopt;
 
     ZipEntry entry;
-    record.take(4); // the versions that made the archive and that it needs
+    record.skip(4); // the versions that made the archive and that it needs
     entry.flags = record.read<std::uint16_t>();
     entry.method = record.read<std::uint16_t>();
-    record.take(4); // time and date
+    record.skip(4); // time and date
     entry.crc = record.read<std::uint32_t>();
     entry.compressedSize = record.read<std::uint32_t>();
     entry.size = record.read<std::uint32_t>();
     const auto nameLength = record.read<std::uint16_t>();
     const auto extraLength = record.read<std::uint16_t>();
-    record.take(10); // comment length, disk, attributes
+    record.skip(10); // comment length, disk, attributes
     entry.localHeaderOffset = record.read<std::uint32_t>();
 
     std::vector<char> variable(std::size_t{nameLength} + extraLength);
@@ -125,7 +127,7 @@ std::optional<std::uint64_t> dataOffsetOf(const NBMemoryMapFile& archive, const 
     ByteReader header(fixed.data(), fixed.size());
     if (header.read<std::uint32_t>() != kLocalSignature)
         return std::nullopt;
-    header.take(22); // what the central directory says again, or leaves to a descriptor behind the data
+    header.skip(22); // what the central directory says again, or leaves to a descriptor behind the data
     const std::uint64_t variableLength = header.read<std::uint16_t>() + std::uint64_t{header.read<std::uint16_t>()};
 
     const std::uint64_t dataOffset = entry.localHeaderOffset + kLocalHeaderSize + variableLength;

@@ -67,7 +67,7 @@ private:
         while (m_unread > 0) {
             const std::size_t count = readNext();
             if (count == 0)
-                return damaged("is cut short");
+                return cannot("cannot be read");
             if (auto failure = write(m_input.data(), count))
                 return failure;
         }
@@ -82,10 +82,12 @@ private:
         z_stream& stream = inflater.stream();
         for (int result = Z_OK; result != Z_STREAM_END;) {
             if (stream.avail_in == 0) {
+                if (m_unread == 0)
+                    return damaged("is cut short");
                 stream.avail_in = static_cast<uInt>(readNext());
                 stream.next_in = m_input.data();
                 if (stream.avail_in == 0)
-                    return damaged("is cut short");
+                    return cannot("cannot be read");
             }
             stream.next_out = m_output.data();
             stream.avail_out = kChunkSize;
@@ -100,7 +102,8 @@ private:
         return std::nullopt;
     }
 
-    /// The next packed chunk into `m_input`; 0 when none is left or it cannot be read.
+    /// The next packed chunk into `m_input`; 0 when none is left or it cannot be read. The data was found to lie
+    /// within the archive, so a failed read is the disk's fault, not the archive's.
     std::size_t readNext()
     {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(m_unread, kChunkSize));

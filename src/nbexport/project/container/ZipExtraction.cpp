@@ -66,9 +66,8 @@ Extraction survey(const NBMemoryMapFile& file, const std::wstring& folder, std::
         const std::wstring name = Filesystem::nativePathFromWindowsPath(utf8ToWide(entry->name));
         if (entry->name.size() > kMaxNameLength || leavesFolder(name))
             continue;
-        if (entry->size > std::numeric_limits<std::uint64_t>::max() - announced)
-            return Extraction::damaged("its entries announce more bytes than can be counted");
-        announced += entry->size;
+        // A sum beyond the counter is more than any disk holds, so it need not be exact to be refused.
+        announced += std::min(entry->size, std::numeric_limits<std::uint64_t>::max() - announced);
         placements.push_back({std::move(*entry), Filesystem::combine(folder, name)});
     }
     return {};
