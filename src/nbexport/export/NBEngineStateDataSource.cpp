@@ -5,6 +5,7 @@
 #include <nbexport/engine/scene/NBEngineState.h>
 #include <nbexport/export/VisibleContainer.h>
 #include <nbexport/foundation/geometry/NormalUtils.h>
+#include <nbexport/foundation/threads/PrepareAhead.h>
 
 #include <atomic>
 #include <limits>
@@ -61,6 +62,11 @@ private:
     NBRotationMatrix m_rotation;
     std::vector<std::uint16_t> m_rotated;
 };
+
+/// Containers read ahead on the pool at once, while the consumer takes as many read before.
+constexpr std::size_t kContainersPerBatch = 16;
+/// Points handed on at once: few enough that progress and cancelling move as they would point by point.
+constexpr std::size_t kPointsPerRun = 4096;
 
 } // namespace
 
@@ -127,11 +133,23 @@ public:
     int scanId() const { return m_list[m_listCursor].scanId; }
     std::uint16_t normal() { return m_geoGlobal ? m_normals.rotate(record().getNormal()) : record().getNormal(); }
 
-    NBVector3d position() const
+    NBVector3d position() const { return positionOf(container(), m_loaded, m_point); }
+
+    bool serveInRuns(const Consume& consume)
     {
-        if (m_geoGlobal)
-            return m_state.globalToGeoGlobal(m_loaded.visible.positions[m_point]);
-        return VoxelTreeRawPointConverter::rawPointToScanCoord(container(), record());
+        open();
+        bool complete = prepareAhead<ServedContainer>(
+            m_list.size(), kContainersPerBatch,
+            [this](std::size_t index, ServedContainer& served) { prepare(*m_list[index].container, served); },
+            [&](const ServedContainer& served) {
+                moveToNextContainer();
+                m_failed = served.failed;
+                return !m_failed && serveRuns(served, consume);
+            });
+        // Point by point, the last container is left only by asking for the point after it.
+        if (complete)
+            moveToNextContainer();
+        return complete || m_failed;
     }
 
 private:
@@ -140,6 +158,58 @@ private:
         const VoxelContainer* container;
         int scanId;
     };
+
+    /// A container read ahead, with its points as the getters serve them.
+    struct ServedContainer
+    {
+        VisibleContainer loaded;
+        NormalRotator normals;
+        std::vector<ExtendedOctreeImportPoint> points;
+        bool failed = false;
+    };
+
+    Positions positionsNeeded() const { return m_geoGlobal ? Positions::Wanted : Positions::NotNeeded; }
+
+    NBVector3d positionOf(const VoxelContainer& container, const VisibleContainer& loaded, std::size_t point) const
+    {
+        if (m_geoGlobal)
+            return m_state.globalToGeoGlobal(loaded.visible.positions[point]);
+        return VoxelTreeRawPointConverter::rawPointToScanCoord(container, loaded.record(point));
+    }
+
+    /// Runs on a pool thread: it reads only what no other thread changes meanwhile.
+    void prepare(const VoxelContainer& container, ServedContainer& served) const
+    {
+        served.failed = !served.loaded.load(container, VisibilityFilter(m_state), positionsNeeded());
+        served.normals.setRotation(container.getScan().getTransform().getRotation());
+        const VisibleContainer& loaded = served.loaded;
+        served.points.resize(loaded.size());
+        for (std::size_t point = 0; point < loaded.size(); ++point) {
+            const std::uint32_t index = loaded.visible.indices[point];
+            const VoxelLeafNode& record = loaded.points.records[index];
+            ExtendedOctreeImportPoint& out = served.points[point];
+            out.position = positionOf(container, loaded, point);
+            out.color = record.getRGBA();
+            out.intensity = static_cast<float>(record.getRGBA().w) / 255.0F;
+            out.normal = m_geoGlobal ? served.normals.rotate(record.getNormal()) : record.getNormal();
+            out.segmentId = loaded.points.segmentIdAt(index);
+            out.classification = record.getLidarClassification();
+            out.timestamp = loaded.points.timestampAt(index);
+        }
+    }
+
+    bool serveRuns(const ServedContainer& served, const Consume& consume)
+    {
+        const std::span<const ExtendedOctreeImportPoint> points(served.points);
+        const std::vector<std::uint32_t>& records = served.loaded.visible.indices;
+        for (std::size_t first = 0; first < points.size(); first += kPointsPerRun) {
+            const std::size_t count = std::min(kPointsPerRun, points.size() - first);
+            m_recordsDone.store(records[first + count - 1] + 1, std::memory_order_relaxed);
+            if (!consume(points.subspan(first, count), scanId()))
+                return false;
+        }
+        return true;
+    }
 
     const VoxelContainer& container() const { return *m_list[m_listCursor].container; }
 
@@ -165,8 +235,7 @@ private:
         if (m_failed || !moveToNextContainer())
             return false;
         m_normals.setRotation(container().getScan().getTransform().getRotation());
-        const Positions positions = m_geoGlobal ? Positions::Wanted : Positions::NotNeeded;
-        m_failed = !m_loaded.load(container(), VisibilityFilter(m_state), positions);
+        m_failed = !m_loaded.load(container(), VisibilityFilter(m_state), positionsNeeded());
         return !m_failed;
     }
 
@@ -299,6 +368,13 @@ const NBScanMetaData& NBEngineStateDataSource::getMetaData() const
 int NBEngineStateDataSource::getScanId() const
 {
     return m_impl->scanId();
+}
+
+bool NBEngineStateDataSource::serveInRuns(const Consume& consume)
+{
+    const bool complete = m_impl->serveInRuns(consume);
+    setStatus(m_impl->hasFailed() ? Status::Failed : Status::Success);
+    return complete;
 }
 
 } // namespace Varnholt::Stratavox::Export

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <nbexport/engine/scan/OctreeImportPoint.h>
 #include <nbexport/foundation/source/NBUnifiedDataSource.h>
 
+#include <functional>
 #include <memory>
+#include <span>
 
 namespace Varnholt::Stratavox {
 
@@ -46,6 +49,15 @@ public:
     void getTimestamp(double& timestamp) const override;
     const NBScanMetaData& getMetaData() const override;
     int getScanId() const override;
+
+    /// Called with consecutive points of one container and their scan id; answers false to stop.
+    using Consume = std::function<bool(std::span<const ExtendedOctreeImportPoint> points, int scanId)>;
+
+    /// Rewinds, then serves every point that `advancePoint` and the getters would, in the same order and with the same
+    /// values, but many at a time: `consume` runs on the calling thread while the containers after it are read on the
+    /// worker pool. Progress and status move as they would point by point. False when `consume` stopped it; the status
+    /// says whether all points were served.
+    bool serveInRuns(const Consume& consume);
 
 private:
     class Impl;

@@ -7,6 +7,7 @@
 #include <nbexport/foundation/threads/NBThread.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace Varnholt::Stratavox::Export {
 
@@ -25,19 +26,13 @@ NBBox rootCubeFor(const CloudExtent& extent)
     return {min, min + NBVector3d(side, side, side)};
 }
 
-void readAttributes(const INBUserDataSource& source, BasicOctreeImportPoint& point)
+template <class Point>
+Point withAttributesOf(const ExtendedOctreeImportPoint& point)
 {
-    source.getColor(point.color);
-    source.getIntensity(point.intensity);
-    source.getNormal(point.normal);
-    source.getSegmentId(point.segmentId);
-    source.getClassification(point.classification);
-}
-
-void readAttributes(const INBUserDataSource& source, ExtendedOctreeImportPoint& point)
-{
-    readAttributes(source, static_cast<BasicOctreeImportPoint&>(point));
-    source.getTimestamp(point.timestamp);
+    if constexpr (std::is_same_v<Point, ExtendedOctreeImportPoint>)
+        return point;
+    else
+        return static_cast<const BasicOctreeImportPoint&>(point);
 }
 
 } // namespace
@@ -132,17 +127,18 @@ template <class Point>
 NBCode BuildOctreeTask<Point>::readBatchesInto(Workers& workers)
 {
     PointBatch<Point> batch;
-    const NBCode code = forEachPoint([&](const NBVector3d& position) {
-        const int scanIndex = source().getScanId();
-        if (batch.points.size() == kPointsPerBatch || (scanIndex != batch.scanIndex && !batch.points.empty()))
-            workers.addBatch(batch);
-        if (batch.points.empty()) {
-            batch.points.reserve(std::min<std::uint64_t>(kPointsPerBatch, m_extent.pointCount));
-            batch.scanIndex = scanIndex;
+    const NBCode code = forEachRun([&](std::span<const ExtendedOctreeImportPoint> points, int scanIndex) {
+        for (const ExtendedOctreeImportPoint& point : points) {
+            if (!point.position.isFinite())
+                continue;
+            if (batch.points.size() == kPointsPerBatch || (scanIndex != batch.scanIndex && !batch.points.empty()))
+                workers.addBatch(batch);
+            if (batch.points.empty()) {
+                batch.points.reserve(std::min<std::uint64_t>(kPointsPerBatch, m_extent.pointCount));
+                batch.scanIndex = scanIndex;
+            }
+            batch.points.push_back(withAttributesOf<Point>(point));
         }
-        Point& point = batch.points.emplace_back();
-        point.position = position;
-        readAttributes(source(), point);
     });
     if (code == NBCode::Success && !batch.points.empty())
         workers.addBatch(batch);

@@ -55,14 +55,15 @@ public:
     void start() override
     {
         m_file = writePointFile<Point>(m_path, m_points);
-        // Written points need no memory while the next ones are collected.
+        // The storage of written points takes the points after the next ones: touching fresh pages costs more than
+        // filling them.
         if (m_file)
-            m_points = {};
+            m_points.clear();
     }
     /// A file is not left half written.
     void stop() override {}
 
-    /// Read them after the thread has been joined. The points are kept only when the file failed.
+    /// Read them after the thread has been joined. The points are kept only when the file failed; else their storage.
     const std::optional<TempPointFile>& file() const { return m_file; }
     std::vector<Point>& points() { return m_points; }
 
@@ -133,6 +134,7 @@ public:
     std::atomic<bool> indexing{false};
     std::atomic<int> percent{0};
     std::stop_source cancelled;
+    std::vector<Point> spare; ///< Storage of a written file, for the buffer after the one being filled.
 };
 
 template <class Point>
@@ -229,7 +231,7 @@ void NBSExporter<Point>::startTempFile()
     finishTempFile();
     Impl& impl = *m_impl;
     const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size());
-    impl.writing = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, {}));
+    impl.writing = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, std::move(impl.spare)));
     impl.writingThread = std::make_unique<Utility::Threading::NBThread>(*impl.writing);
     impl.writingThread->start();
 }
@@ -248,6 +250,7 @@ void NBSExporter<Point>::finishTempFile()
 
     if (done->file()) {
         impl.input.pointFiles.push_back(*done->file());
+        impl.spare = std::move(done->points());
     } else {
         std::vector<Point>& points = done->points();
         // They go with the next file, in front of the points that came after them.
@@ -276,6 +279,7 @@ bool NBSExporter<Point>::writeOutNBS(const std::stop_token& cancelled)
     const std::stop_callback forwardCancel(cancelled, [this] { cancel(); });
 
     finishTempFile();
+    m_impl->spare = {};
     bool written = m_buffer.empty() || writeTempFile();
     if (written) {
         m_buffer.shrink_to_fit();

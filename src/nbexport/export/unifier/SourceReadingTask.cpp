@@ -10,6 +10,23 @@ NBCode SourceReadingTask::sourceFailed(const std::string& how)
     return NBCode::Failure;
 }
 
+void SourceReadingTask::readPoint(ExtendedOctreeImportPoint& point) const
+{
+    m_source.getPosition(point.position);
+    m_source.getColor(point.color);
+    m_source.getIntensity(point.intensity);
+    m_source.getNormal(point.normal);
+    m_source.getSegmentId(point.segmentId);
+    m_source.getClassification(point.classification);
+    m_source.getTimestamp(point.timestamp);
+}
+
+NBCode SourceReadingTask::endOfPoints() const
+{
+    const bool complete = m_source.getStatus() == INBUserDataSource::Status::Success;
+    return complete ? NBCode::Success : sourceFailed("failed before its last point");
+}
+
 float SourceReadingTask::getProgress() const
 {
     return static_cast<float>(m_source.getStatusProgress());
