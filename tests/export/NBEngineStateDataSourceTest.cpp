@@ -101,8 +101,9 @@ TEST_F(EngineStateSource, ServesTheSamePointsInRunsAsOneAtATime)
         const std::vector<Served> served = inRuns(source);
         ASSERT_TRUE(sameStoredPoints(served, expected));
         for (std::size_t index = 0; index < served.size(); ++index) {
-            if (served[index].progress >= 0.0)
+            if (served[index].progress >= 0.0) {
                 EXPECT_EQ(served[index].progress, expected[index].progress) << "at point " << index;
+            }
         }
         EXPECT_EQ(source.getStatus(), INBUserDataSource::Status::Success);
         EXPECT_EQ(source.getStatusProgress(), 1.0);
