@@ -63,6 +63,12 @@ private:
     std::vector<std::uint16_t> m_rotated;
 };
 
+/// The point's intensity, which a scan keeps in the fourth byte of its colour.
+float intensityOf(const VoxelLeafNode& record)
+{
+    return static_cast<float>(record.getRGBA().w) / 255.0F;
+}
+
 /// Containers read ahead on the pool at once, while the consumer takes as many read before.
 constexpr std::size_t kContainersPerBatch = 16;
 /// Points handed on at once: few enough that progress and cancelling move as they would point by point.
@@ -131,7 +137,7 @@ public:
     std::uint16_t segmentId() const { return m_loaded.points.segmentIdAt(m_record); }
     double timestamp() const { return m_loaded.points.timestampAt(m_record); }
     int scanId() const { return m_list[m_listCursor].scanId; }
-    std::uint16_t normal() { return m_geoGlobal ? m_normals.rotate(record().getNormal()) : record().getNormal(); }
+    std::uint16_t normal() { return normalOf(record(), m_normals); }
 
     NBVector3d position() const { return positionOf(container(), m_loaded, m_point); }
 
@@ -168,6 +174,11 @@ private:
         bool failed = false;
     };
 
+    std::uint16_t normalOf(const VoxelLeafNode& record, NormalRotator& normals) const
+    {
+        return m_geoGlobal ? normals.rotate(record.getNormal()) : record.getNormal();
+    }
+
     Positions positionsNeeded() const { return m_geoGlobal ? Positions::Wanted : Positions::NotNeeded; }
 
     NBVector3d positionOf(const VoxelContainer& container, const VisibleContainer& loaded, std::size_t point) const
@@ -190,8 +201,8 @@ private:
             ExtendedOctreeImportPoint& out = served.points[point];
             out.position = positionOf(container, loaded, point);
             out.color = record.getRGBA();
-            out.intensity = static_cast<float>(record.getRGBA().w) / 255.0F;
-            out.normal = m_geoGlobal ? served.normals.rotate(record.getNormal()) : record.getNormal();
+            out.intensity = intensityOf(record);
+            out.normal = normalOf(record, served.normals);
             out.segmentId = loaded.points.segmentIdAt(index);
             out.classification = record.getLidarClassification();
             out.timestamp = loaded.points.timestampAt(index);
@@ -337,7 +348,7 @@ void NBEngineStateDataSource::getColor(NBVector4ub& color) const
 
 void NBEngineStateDataSource::getIntensity(float& intensity) const
 {
-    intensity = static_cast<float>(m_impl->record().getRGBA().w) / 255.0F;
+    intensity = intensityOf(m_impl->record());
 }
 
 void NBEngineStateDataSource::getNormal(std::uint16_t& normalIndex) const
