@@ -105,7 +105,8 @@ TEST_F(Octree, TheScarcerTheMemoryTheMoreLeavesAreSpilledThoseWithAFileFirst)
     for (const auto& [octant, count] : {std::pair{0U, 500U}, {1U, 100U}, {2U, 550U}, {3U, 7U}})
         append(bucketIn(octant), count);
 
-    FlushTreeWorker<BasicOctreeImportPoint> flusher(std::stop_source(), *root);
+    std::mutex fillLock;
+    FlushTreeWorker<BasicOctreeImportPoint> flusher(std::stop_source(), *root, fillLock);
     Utility::Threading::NBThread thread(flusher);
     thread.start();
     const auto inMemoryAfter = [&](double ratio) {
@@ -131,7 +132,8 @@ TEST_F(Octree, AWorkerThatThrowsReleasesTheReaderFromAFullQueue)
         void stop() override {}
     };
     const std::stop_source stage;
-    FillTreeWorker<BasicOctreeImportPoint> filler(stage, *root, 1.0, {}, folder.path());
+    std::mutex fillLock;
+    FillTreeWorker<BasicOctreeImportPoint> filler(stage, *root, 1.0, {}, folder.path(), fillLock);
     FailingWorker failing(stage);
     Utility::Threading::NBThread thread(failing);
     thread.start();

@@ -16,7 +16,7 @@ namespace {
 constexpr double kPointsPerLeaf = 10'000.0;
 constexpr double kMinLeafSize = 0.2;
 constexpr double kMaxLeafSize = 524.288;
-constexpr std::size_t kPointsPerBatch = 1'000'000;
+constexpr std::size_t kPointsPerBatch = 250'000;
 
 NBBox rootCubeFor(const CloudExtent& extent)
 {
@@ -51,8 +51,8 @@ class BuildOctreeTask<Point>::Workers
 public:
     explicit Workers(const BuildOctreeTask& stage)
         : m_filler(stage.cancelSource(), *stage.m_root, leafSizeFor(stage.m_extent), stage.m_extent.origin,
-                   stage.m_tempFolder),
-          m_flusher(stage.cancelSource(), *stage.m_root)
+                   stage.m_tempFolder, m_fillLock),
+          m_flusher(stage.cancelSource(), *stage.m_root, m_fillLock)
     {
         m_fillerThread.start();
         m_flusherThread.start();
@@ -88,6 +88,7 @@ private:
             m_flusher.spillNow(0.0);
     }
 
+    std::mutex m_fillLock;
     FillTreeWorker<Point> m_filler;
     FlushTreeWorker<Point> m_flusher;
     Utility::Threading::NBThread m_fillerThread{m_filler};

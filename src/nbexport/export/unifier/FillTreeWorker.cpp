@@ -9,8 +9,8 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 constexpr std::size_t kMaxWaitingBatches = 4;
-/// Short enough to stay in the processor's cache.
-constexpr std::size_t kMaxRecordsPerAppend = 512;
+/// Writing records into fresh memory is what takes the time, so parts of this many points are written side by side.
+constexpr std::size_t kPointsPerPart = 16'384;
 
 /// Rounding can leave the outermost points of a cloud just outside the cube around it.
 NBVector3d clampedTo(const NBBox& box, const NBVector3d& position)
@@ -18,19 +18,17 @@ NBVector3d clampedTo(const NBBox& box, const NBVector3d& position)
     return componentMin(componentMax(position, box.getMin()), box.getMax());
 }
 
-template <class Point>
-void moveRecords(std::vector<PointScanData<Point>>& records, LeafBucket<Point>& bucket)
-{
-    bucket.appendPoints(records);
-    records.clear();
-}
-
 } // namespace
 
 template <class Point>
 FillTreeWorker<Point>::FillTreeWorker(std::stop_source stageCancel, OctreeNode<Point>& root, double leafSize,
-                                      const NBVector3d& origin, const std::wstring& tempFolder)
-    : TreeWorker(std::move(stageCancel)), m_root(root), m_leafSize(leafSize), m_origin(origin), m_tempFolder(tempFolder)
+                                      const NBVector3d& origin, const std::wstring& tempFolder, std::mutex& fillLock)
+    : TreeWorker(std::move(stageCancel)),
+      m_root(root),
+      m_leafSize(leafSize),
+      m_origin(origin),
+      m_tempFolder(tempFolder),
+      m_fillLock(fillLock)
 {}
 
 template <class Point>
@@ -77,43 +75,55 @@ void FillTreeWorker<Point>::work()
 template <class Point>
 void FillTreeWorker<Point>::insert(const PointBatch<Point>& batch)
 {
-    for (const Point& point : batch.points)
-        m_counts.add(batch.scanIndex, point.segmentId);
-    divideIntoRuns(batch.points);
-    parallelFor(m_lanes.size(), [&](std::size_t lane) { appendRuns(m_lanes[lane], batch.scanIndex); });
+    const std::span<const Point> points(batch.points);
+    const std::scoped_lock lock(m_fillLock);
+    forkJoin(
+        [&] {
+            for (const Point& point : points)
+                m_counts.add(batch.scanIndex, point.segmentId);
+        },
+        [&] {
+            divideIntoRuns(points);
+            parallelFor((points.size() + kPointsPerPart - 1) / kPointsPerPart, [&](std::size_t part) {
+                const std::size_t begin = part * kPointsPerPart;
+                fill(points, begin, std::min(begin + kPointsPerPart, points.size()), batch.scanIndex);
+            });
+        });
 }
 
 template <class Point>
 void FillTreeWorker<Point>::divideIntoRuns(std::span<const Point> points)
 {
-    for (std::vector<Run>& lane : m_lanes)
-        lane.clear();
-    while (!points.empty() && !isCancelled()) {
+    m_runs.clear();
+    for (std::size_t begin = 0; begin < points.size() && !isCancelled();) {
         OctreeNode<Point>& leaf =
-            m_root.findOrCreateLeaf(clampedTo(m_root.box(), points.front().position - m_origin), m_leafSize);
-        leaf.findOrCreateBucket(m_tempFolder);
-        std::size_t length = 1;
-        while (length < points.size() && leaf.box().pointInBox(points[length].position - m_origin))
-            ++length;
-        // The number of lanes is prime, so that aligned addresses spread over all of them.
-        m_lanes[reinterpret_cast<std::uintptr_t>(&leaf) % m_lanes.size()].push_back({&leaf, points.first(length)});
-        points = points.subspan(length);
+            m_root.findOrCreateLeaf(clampedTo(m_root.box(), points[begin].position - m_origin), m_leafSize);
+        LeafBucket<Point>& bucket = leaf.findOrCreateBucket(m_tempFolder);
+        std::size_t end = begin + 1;
+        while (end < points.size() && leaf.box().pointInBox(points[end].position - m_origin))
+            ++end;
+        m_runs.push_back({&leaf, begin, end - begin, bucket.reserve(end - begin)});
+        begin = end;
     }
 }
 
 template <class Point>
-void FillTreeWorker<Point>::appendRuns(const std::vector<Run>& runs, int scanIndex) const
+void FillTreeWorker<Point>::fill(std::span<const Point> points, std::size_t begin, std::size_t end, int scanIndex) const
 {
-    std::vector<PointScanData<Point>> records;
-    for (const Run& run : runs) {
-        for (Point point : run.points) {
-            if (records.size() == kMaxRecordsPerAppend)
-                moveRecords(records, *run.leaf->bucket());
+    auto run = std::ranges::upper_bound(m_runs, begin, std::less(), &Run::begin);
+    // A cancel leaves the last runs out, and with them the points that they would have held.
+    if (run == m_runs.begin())
+        return;
+    for (--run; run != m_runs.end() && run->begin < end; ++run) {
+        LeafBucket<Point>& bucket = *run->leaf->bucket();
+        const NBMortonCodeHelper& cells = run->leaf->cells();
+        for (std::size_t index = std::max(begin, run->begin); index < std::min(end, run->begin + run->length);
+             ++index) {
+            Point point = points[index];
             point.position -= m_origin;
-            const std::uint64_t code = run.leaf->cells().pointToCode64(point.position);
-            records.push_back({.point = point, .scanIndex = scanIndex, .mortonCode = code});
+            bucket.at(run->firstPlace + (index - run->begin)) = {
+                .point = point, .scanIndex = scanIndex, .mortonCode = cells.pointToCode64(point.position)};
         }
-        moveRecords(records, *run.leaf->bucket());
     }
 }
 

@@ -4,8 +4,8 @@
 #include <nbexport/export/unifier/SegmentTable.h>
 #include <nbexport/export/unifier/TreeWorker.h>
 
-#include <array>
 #include <deque>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,9 +25,9 @@ template <class Point>
 class FillTreeWorker final : public TreeWorker
 {
 public:
-    /// `tempFolder` must outlive the tree.
+    /// `tempFolder` must outlive the tree. `fillLock` is held while a batch goes into the tree.
     FillTreeWorker(std::stop_source stageCancel, OctreeNode<Point>& root, double leafSize, const NBVector3d& origin,
-                   const std::wstring& tempFolder);
+                   const std::wstring& tempFolder, std::mutex& fillLock);
 
     /// Queues the batch's points, waiting while the queue is full, and leaves it empty, ready to be filled again.
     void addBatch(PointBatch<Point>& batch);
@@ -42,26 +42,28 @@ public:
     const SegmentCounts& counts() const { return m_counts; }
 
 private:
-    /// Consecutive points of a batch that lie in one leaf.
+    /// Consecutive points of a batch that lie in one leaf, and the places reserved for them there.
     struct Run
     {
         OctreeNode<Point>* leaf;
-        std::span<const Point> points;
+        std::size_t begin;
+        std::size_t length;
+        std::uint64_t firstPlace;
     };
 
     void work() override;
     void insert(const PointBatch<Point>& batch);
     void divideIntoRuns(std::span<const Point> points);
-    void appendRuns(const std::vector<Run>& runs, int scanIndex) const;
+    /// Writes the records of the points from `begin` to `end` of the batch into the places of their runs.
+    void fill(std::span<const Point> points, std::size_t begin, std::size_t end, int scanIndex) const;
 
     OctreeNode<Point>& m_root;
     double m_leafSize;
     NBVector3d m_origin;
     const std::wstring& m_tempFolder;
+    std::mutex& m_fillLock;
     SegmentCounts m_counts;
-    /// Copying into fresh memory is what takes the time, so lanes do it side by side. A leaf keeps to one lane, which
-    /// keeps its points in order.
-    std::array<std::vector<Run>, 31> m_lanes;
+    std::vector<Run> m_runs; ///< Of the batch being inserted, in its order.
 
     std::deque<PointBatch<Point>> m_queue; ///< The batch being inserted stays at the front.
     std::vector<Point> m_spare;            ///< A spent batch's storage, on its way back to the reader.

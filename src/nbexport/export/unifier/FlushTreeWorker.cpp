@@ -32,8 +32,8 @@ struct LeafRecCompare
 } // namespace
 
 template <class Point>
-FlushTreeWorker<Point>::FlushTreeWorker(std::stop_source stageCancel, OctreeNode<Point>& root)
-    : TreeWorker(std::move(stageCancel)), m_root(root)
+FlushTreeWorker<Point>::FlushTreeWorker(std::stop_source stageCancel, OctreeNode<Point>& root, std::mutex& fillLock)
+    : TreeWorker(std::move(stageCancel)), m_root(root), m_fillLock(fillLock)
 {}
 
 template <class Point>
@@ -81,8 +81,10 @@ void FlushTreeWorker<Point>::spill(double memoryRatio)
     DataProcessing::ParallelMergeSort::parallel_merge_sort_in_place(leaves, LeafRecCompare());
 
     const auto kept = static_cast<std::size_t>(static_cast<double>(leaves.size()) * memoryRatio * memoryRatio);
-    for (std::size_t index = leaves.size(); index > kept && !isCancelled(); --index)
+    for (std::size_t index = leaves.size(); index > kept && !isCancelled(); --index) {
+        const std::scoped_lock lock(m_fillLock);
         leaves[index - 1].bucket->flushLeaf();
+    }
 }
 
 template class FlushTreeWorker<BasicOctreeImportPoint>;

@@ -3,6 +3,7 @@
 #include <nbexport/export/unifier/OctreeNode.h>
 #include <nbexport/export/unifier/TreeWorker.h>
 
+#include <mutex>
 #include <optional>
 
 namespace Varnholt::Stratavox::Export {
@@ -12,7 +13,8 @@ template <class Point>
 class FlushTreeWorker final : public TreeWorker
 {
 public:
-    FlushTreeWorker(std::stop_source stageCancel, OctreeNode<Point>& root);
+    /// `fillLock` is held while points go into the tree: no leaf is spilled meanwhile.
+    FlushTreeWorker(std::stop_source stageCancel, OctreeNode<Point>& root, std::mutex& fillLock);
 
     /// Spills as at this `memoryRatio`, and waits for it: of the leaves worth most, none at 1 or above, three quarters
     /// at 0.5, all at 0.
@@ -25,6 +27,7 @@ private:
     void spill(double memoryRatio);
 
     OctreeNode<Point>& m_root;
+    std::mutex& m_fillLock;
     std::optional<double> m_requestedRatio;
     bool m_stopped = false;
 };

@@ -2,41 +2,81 @@
 
 #include <nbexport/foundation/files/Filesystem.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 namespace Varnholt::Stratavox::Export {
 
 template <class Point>
+void LeafBucket<Point>::FreeChunk::operator()(Record* chunk) const
+{
+    ::operator delete(chunk);
+}
+
+template <class Point>
 void LeafBucket<Point>::appendPoints(std::span<const Record> records)
 {
     const std::scoped_lock lock(m_pointsLock);
-    m_points.insert(m_points.end(), records.begin(), records.end());
+    std::uint64_t place = reserveHeld(records.size());
+    for (const Record& record : records)
+        at(place++) = record;
+}
+
+template <class Point>
+std::uint64_t LeafBucket<Point>::reserve(std::uint64_t count)
+{
+    const std::scoped_lock lock(m_pointsLock);
+    return reserveHeld(count);
+}
+
+template <class Point>
+std::uint64_t LeafBucket<Point>::reserveHeld(std::uint64_t count)
+{
+    const std::uint64_t first = std::exchange(m_inMemory, m_inMemory + count);
+    // The records are trivially copyable, so the raw storage holds them as soon as they are written.
+    while (m_chunks.size() * kRecordsPerChunk < m_inMemory)
+        m_chunks.emplace_back(static_cast<Record*>(::operator new(kRecordsPerChunk * sizeof(Record))));
+    return first;
 }
 
 template <class Point>
 typename LeafBucket<Point>::Counts LeafBucket<Point>::counts() const
 {
     const std::scoped_lock lock(m_pointsLock);
-    return {m_flushedCount, m_points.size()};
+    return {m_flushedCount, m_inMemory};
+}
+
+template <class Point>
+std::vector<std::span<const std::byte>> LeafBucket<Point>::bytesOf(const std::vector<Chunk>& chunks,
+                                                                   std::uint64_t count)
+{
+    std::vector<std::span<const std::byte>> parts;
+    for (std::uint64_t first = 0; first < count; first += kRecordsPerChunk) {
+        const std::size_t records = std::min<std::uint64_t>(kRecordsPerChunk, count - first);
+        parts.push_back(std::as_bytes(std::span<const Record>(chunks[first / kRecordsPerChunk].get(), records)));
+    }
+    return parts;
 }
 
 template <class Point>
 std::uint64_t LeafBucket<Point>::flushLeaf()
 {
-    std::vector<Record> records;
+    std::vector<Chunk> chunks;
+    std::uint64_t count = 0;
     {
         const std::scoped_lock lock(m_pointsLock);
-        records.swap(m_points);
-        m_flushedCount += records.size();
+        chunks.swap(m_chunks);
+        count = std::exchange(m_inMemory, 0);
+        m_flushedCount += count;
     }
-    if (!records.empty()) {
+    if (count != 0) {
         const std::scoped_lock lock(m_fileLock);
         if (!m_file)
             m_file = std::make_unique<RecordFile>(filePath());
-        m_file->append(std::as_bytes(std::span(records)));
+        m_file->append(bytesOf(chunks, count));
     }
-    return records.size();
+    return count;
 }
 
 template <class Point>
@@ -48,33 +88,41 @@ std::wstring LeafBucket<Point>::filePath() const
 template <class Point>
 std::optional<std::vector<PointScanData<Point>>> LeafBucket<Point>::takeRecords(std::uint64_t budget)
 {
-    if (m_flushedCount > 0) {
-        if (!makeRoomForAll(budget)) {
-            // Growing needs the old block and the new one at once; an empty vector needs only the new one.
-            const std::uint64_t freed = flushLeaf() * sizeof(Record);
-            if (!makeRoomForAll(budget + freed))
-                return std::nullopt;
+    // The vector is new memory beside the chunks, which go as it fills.
+    const auto allocate = [](std::uint64_t count, std::uint64_t room) -> std::optional<std::vector<Record>> {
+        if (count > room / sizeof(Record))
+            return std::nullopt;
+        try {
+            std::vector<Record> records;
+            records.reserve(count);
+            return records;
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
         }
-        m_points.resize(m_points.size() + m_flushedCount);
-        RecordReader(m_file->path()).read(std::span(m_points).last(m_flushedCount));
+    };
+    std::optional<std::vector<Record>> records = allocate(m_inMemory + m_flushedCount, budget);
+    if (!records) {
+        // Records in the file need only their place in the vector, and the chunks that the flush frees make room.
+        const std::uint64_t freed = flushLeaf() * sizeof(Record);
+        records = allocate(m_flushedCount, budget + freed);
+    }
+    if (!records)
+        return std::nullopt;
+
+    for (std::uint64_t first = 0; first < m_inMemory; first += kRecordsPerChunk) {
+        const Record* const chunk = m_chunks[first / kRecordsPerChunk].get();
+        records->insert(records->end(), chunk, chunk + std::min<std::uint64_t>(kRecordsPerChunk, m_inMemory - first));
+        m_chunks[first / kRecordsPerChunk].reset();
+    }
+    m_chunks.clear();
+    m_inMemory = 0;
+    if (m_flushedCount > 0) {
+        records->resize(records->size() + m_flushedCount);
+        RecordReader(m_file->path()).read(std::span(*records).last(m_flushedCount));
         m_flushedCount = 0;
         m_file.reset();
     }
-    return std::exchange(m_points, {});
-}
-
-template <class Point>
-bool LeafBucket<Point>::makeRoomForAll(std::uint64_t budget)
-{
-    const std::uint64_t total = m_points.size() + m_flushedCount;
-    if (total > budget / sizeof(Record))
-        return false;
-    try {
-        m_points.reserve(total);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    return records;
 }
 
 template class LeafBucket<BasicOctreeImportPoint>;

@@ -15,12 +15,18 @@ namespace Varnholt::Stratavox::Export {
 
 /// The records of one octree leaf: the older ones in a file of its own, which goes with the bucket, the rest in memory.
 ///
-/// One thread may `appendPoints` while another calls `counts` and `flushLeaf`.
+/// Those in memory lie in chunks of a fixed size, so that a growing leaf never copies what it holds, and holds at most
+/// one chunk more than its records need.
+///
+/// One thread may `appendPoints` while another calls `counts` and `flushLeaf`. Records are also added by `reserve`,
+/// after which any threads fill the reserved places; no `flushLeaf` or `takeRecords` may come before they are filled.
 template <class Point>
 class LeafBucket
 {
 public:
     using Record = PointScanData<Point>;
+
+    static constexpr std::size_t kRecordsPerChunk = 512;
 
     struct Counts
     {
@@ -34,21 +40,35 @@ public:
     explicit LeafBucket(const std::wstring& tempFolder) : m_tempFolder(tempFolder) {}
 
     void appendPoints(std::span<const Record> records);
+    /// Makes room for `count` records after those in memory, and returns the place of the first of them.
+    std::uint64_t reserve(std::uint64_t count);
+    /// A place in memory, from 0 to `counts().inMemory`.
+    Record& at(std::uint64_t place) { return m_chunks[place / kRecordsPerChunk][place % kRecordsPerChunk]; }
     Counts counts() const;
 
     /// Moves the records in memory to the end of the file and returns their number. Throws `RecordFileError`.
     std::uint64_t flushLeaf();
     std::wstring filePath() const;
 
-    /// Hands over all records in one vector, using at most `budget` bytes of new memory. When they do not fit even
-    /// after a flush the answer is empty, and all of them are in the file. Throws `RecordFileError`.
+    /// Hands over all records in one vector, those in memory first, using at most `budget` bytes of new memory. When
+    /// they do not fit even after a flush the answer is empty, and all of them are in the file. Throws
+    /// `RecordFileError`.
     std::optional<std::vector<Record>> takeRecords(std::uint64_t budget);
 
 private:
-    bool makeRoomForAll(std::uint64_t budget);
+    struct FreeChunk
+    {
+        void operator()(Record* chunk) const;
+    };
+    using Chunk = std::unique_ptr<Record[], FreeChunk>;
+
+    std::uint64_t reserveHeld(std::uint64_t count);
+    /// Bytes of the records in memory, a chunk each.
+    static std::vector<std::span<const std::byte>> bytesOf(const std::vector<Chunk>& chunks, std::uint64_t count);
 
     const std::wstring& m_tempFolder;
-    std::vector<Record> m_points;
+    std::vector<Chunk> m_chunks;
+    std::uint64_t m_inMemory = 0;
     std::uint64_t m_flushedCount = 0;
     std::unique_ptr<RecordFile> m_file;
     mutable Utility::Threading::NBSpinMutex m_pointsLock; ///< Also guards the flushed count.

@@ -6,7 +6,9 @@
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
+#include <nbexport/foundation/files/PositionalFile.h>
 #include <nbexport/foundation/geometry/NBTransform.h>
+#include <nbexport/foundation/threads/ForkJoin.h>
 #include <nbexport/foundation/threads/NBThread.h>
 
 #include <algorithm>
@@ -22,6 +24,9 @@ namespace {
 
 using Attribute = NBScanMetaData::Attribute;
 
+/// Fresh pages of the system's cache are what a write waits for, so parts of a file are written side by side.
+constexpr std::size_t kBytesPerWrite = 8U << 20U;
+
 bool writeWholeFile(const std::wstring& path, std::initializer_list<std::span<const std::byte>> parts)
 {
     IO::NBBufferedStream<std::ofstream> stream(path);
@@ -33,13 +38,31 @@ bool writeWholeFile(const std::wstring& path, std::initializer_list<std::span<co
     return !stream.fail();
 }
 
+/// Writes the count and then the records, in parts side by side.
+bool writeInParts(const std::wstring& path, std::uint64_t count, std::span<const std::byte> records)
+{
+    PositionalFile file(path);
+    std::atomic<bool> written = file.writeAt(0, &count, sizeof count);
+    parallelFor((records.size() + kBytesPerWrite - 1) / kBytesPerWrite, [&](std::size_t part) {
+        const std::span<const std::byte> bytes =
+            records.subspan(part * kBytesPerWrite)
+                .first(std::min(kBytesPerWrite, records.size() - part * kBytesPerWrite));
+        if (written && !file.writeAt(sizeof count + part * kBytesPerWrite, bytes.data(), bytes.size()))
+            written = false;
+    });
+    if (file.close() && written)
+        return true;
+    logFileProblem(path, "the temporary file cannot be written");
+    return false;
+}
+
 /// The file, or none (with a log line) when it could not be written.
 template <class Point>
 std::optional<TempPointFile> writePointFile(const std::wstring& path, std::span<const Point> points)
 {
     const std::uint64_t count = points.size();
     const auto records = std::as_bytes(points);
-    if (!writeWholeFile(path, {std::as_bytes(std::span(&count, 1)), records}))
+    if (!writeInParts(path, count, records))
         return std::nullopt;
     return TempPointFile{path, count, crc32c(records.data(), records.size())};
 }

@@ -19,12 +19,13 @@ RecordFile::~RecordFile()
         Filesystem::remove(m_path);
 }
 
-void RecordFile::append(std::span<const std::byte> records)
+void RecordFile::append(std::span<const std::span<const std::byte>> parts)
 {
     std::ofstream stream(Filesystem::toNative(m_path),
                          std::ios::binary | (m_firstWrite ? std::ios::trunc : std::ios::app));
     m_firstWrite = false;
-    stream.write(reinterpret_cast<const char*>(records.data()), std::ssize(records));
+    for (const std::span<const std::byte> records : parts)
+        stream.write(reinterpret_cast<const char*>(records.data()), std::ssize(records));
     stream.close();
     if (stream.fail())
         throw RecordFileError(m_path, "the temporary file could not be written");

@@ -29,7 +29,9 @@ public:
     const std::wstring& path() const { return m_path; }
 
     /// The first call replaces a stale file of this name. Throws `RecordFileError`.
-    void append(std::span<const std::byte> records);
+    void append(std::span<const std::byte> records) { append(std::span(&records, 1)); }
+    /// Appends the parts one after the other.
+    void append(std::span<const std::span<const std::byte>> parts);
 
 private:
     std::wstring m_path;

@@ -6,6 +6,8 @@
 #include <nbexport/foundation/files/Filesystem.h>
 
 #include <array>
+#include <bit>
+#include <functional>
 #include <numeric>
 
 namespace Varnholt::Stratavox::Export {
@@ -13,10 +15,13 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 /// Enough to keep every core busy, and little beside what the exporter buffers.
-constexpr std::uint64_t kMaxRecordsPerGroup = 125'000;
+constexpr std::uint64_t kMaxRecordsPerGroup = 500'000;
 /// A leaf of a group of its own is thinned ahead up to this size; a larger one as it is handed on, without a second
 /// copy of its points.
 constexpr std::uint64_t kMaxRecordsThinnedAhead = 500'000;
+/// A leaf is sorted and thinned in pieces of about this size, side by side.
+constexpr std::size_t kMaxRecordsPerPiece = 16'384;
+constexpr std::size_t kMinRecordsPerPiece = 4'096;
 /// The merge keeps every chunk open, and a process may have only so many files.
 constexpr std::uint64_t kMaxChunks = 256;
 constexpr std::uint64_t kMinRecordsPerChunk = 1024;
@@ -110,24 +115,42 @@ void SortOctreeTask<Point>::sortNextGroup(std::span<Leaf* const>& remaining, Gro
         group.kept.resize(room);
     if (m_keys.size() < 2 * room)
         m_keys.resize(2 * room);
-    parallelFor(group.leaves.size(), [&](std::size_t index) {
+    for (std::size_t index = 0; room != 0 && index < group.leaves.size(); ++index) {
         const std::uint64_t begin = index == 0 ? 0 : ends[index - 1];
-        const std::uint64_t size = room == 0 ? 0 : ends[index] - begin;
-        sortLeaf(group.leaves[index], budget, std::span(group.kept).subspan(begin, size),
-                 std::span(m_keys).subspan(2 * begin, 2 * size));
-    });
+        const std::uint64_t size = ends[index] - begin;
+        group.leaves[index].keptRoom = std::span(group.kept).subspan(begin, size);
+        group.leaves[index].keyRoom = std::span(m_keys).subspan(2 * begin, 2 * size);
+    }
+
+    // The largest first, so that no core is left with a large one at the end.
+    std::vector<SortedLeaf*> bySize;
+    for (SortedLeaf& sorted : group.leaves)
+        bySize.push_back(&sorted);
+    std::ranges::stable_sort(bySize, std::greater(), [](const SortedLeaf* sorted) { return sorted->keptRoom.size(); });
+    parallelFor(bySize.size(), [&](std::size_t index) { prepareLeaf(*bySize[index], budget); });
+
+    std::vector<std::pair<const SortedLeaf*, Piece*>> pieces;
+    for (SortedLeaf& sorted : group.leaves) {
+        for (Piece& piece : sorted.pieces)
+            pieces.emplace_back(&sorted, &piece);
+    }
+    std::ranges::stable_sort(pieces, std::greater(), [](const auto& piece) { return piece.second->keys.size(); });
+    parallelFor(pieces.size(), [&](std::size_t index) { thinPiece(*pieces[index].first, *pieces[index].second); });
+    parallelFor(bySize.size(), [&](std::size_t index) { finishLeaf(*bySize[index]); });
 }
 
 template <class Point>
-void SortOctreeTask<Point>::sortLeaf(SortedLeaf& sorted, std::uint64_t budget, std::span<Point> keptRoom,
-                                     std::span<MortonKey> keyRoom) const
+void SortOctreeTask<Point>::prepareLeaf(SortedLeaf& sorted, std::uint64_t budget) const
 {
     sorted.records = sorted.leaf->bucket()->takeRecords(budget);
     if (!sorted.records)
         return;
     const std::vector<Record>& records = *sorted.records;
-    if (records.size() <= keptRoom.size()) {
-        thinOnPool(sorted, keptRoom, keyRoom);
+    if (records.size() <= sorted.keptRoom.size()) {
+        // Of the points of a cell only the best is kept, so their order matters only where the best ones tie, and
+        // there the order of the merge sort is what users have always had. With every point kept, it always matters.
+        if (m_mode != ThinningMode::KeepAll)
+            divideIntoPieces(sorted);
     } else if (records.size() <= budget / (sizeof(Record) + sizeof(MortonKey))) {
         sorted.order.resize(records.size());
         sortKeys(records, sorted.order);
@@ -137,25 +160,67 @@ void SortOctreeTask<Point>::sortLeaf(SortedLeaf& sorted, std::uint64_t budget, s
 }
 
 template <class Point>
-void SortOctreeTask<Point>::thinOnPool(SortedLeaf& sorted, std::span<Point> keptRoom,
-                                       std::span<MortonKey> keyRoom) const
+void SortOctreeTask<Point>::divideIntoPieces(SortedLeaf& sorted) const
 {
     const std::vector<Record>& records = *sorted.records;
-    const std::span<MortonKey> keys = keyRoom.first(records.size());
-    KeptPoints<Point> kept{keptRoom.data()};
-    // Of the points of a cell only the best is kept, so their order matters only where the best ones tie, and there
-    // the order of the merge sort is what users have always had. With every point kept, it always matters.
-    bool tied = true;
-    if (m_mode != ThinningMode::KeepAll) {
+    const std::size_t count = records.size();
+    const std::span<MortonKey> keys = sorted.keyRoom.first(count);
+    const std::span<MortonKey> scratch = sorted.keyRoom.subspan(count, count);
+    if (count <= kMaxRecordsPerPiece) {
         fillKeys(records, keys);
-        tied = thinInOrder(kept, *sorted.leaf, records, radixSort(keys, keyRoom.subspan(records.size(), keys.size())));
+        sorted.pieces.push_back({.keys = keys, .scratch = scratch, .room = sorted.keptRoom.first(count)});
+        return;
     }
-    if (tied) {
-        kept.next = keptRoom.data();
+
+    // Split by the highest byte of the code that differs within the leaf, in the records' order: a cell, which has
+    // one code, never spans two pieces, and each piece is then sorted as the whole leaf would have been.
+    fillKeys(records, scratch);
+    std::uint64_t differing = 0;
+    for (const MortonKey& key : scratch)
+        differing |= key.mortonCode ^ scratch.front().mortonCode;
+    const unsigned shift = differing == 0 ? 0 : (63U - static_cast<unsigned>(std::countl_zero(differing))) / 8 * 8;
+    std::array<std::size_t, 257> starts{};
+    for (const MortonKey& key : scratch)
+        ++starts[(key.mortonCode >> shift & 0xFFU) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::array<std::size_t, 256> next{};
+    std::copy_n(starts.begin(), next.size(), next.begin());
+    for (const MortonKey& key : scratch)
+        keys[next[key.mortonCode >> shift & 0xFFU]++] = key;
+
+    // Neighbouring small bytes share a piece, which keeps the pieces worth a task.
+    for (std::size_t begin = 0, byte = 0; begin < count;) {
+        std::size_t end = starts[++byte];
+        while (byte < 256 && end - begin < kMinRecordsPerPiece)
+            end = starts[++byte];
+        sorted.pieces.push_back({.keys = keys.subspan(begin, end - begin),
+                                 .scratch = scratch.subspan(begin, end - begin),
+                                 .room = sorted.keptRoom.subspan(begin, end - begin)});
+        begin = end;
+    }
+}
+
+template <class Point>
+void SortOctreeTask<Point>::thinPiece(const SortedLeaf& sorted, Piece& piece) const
+{
+    KeptPoints<Point> kept{piece.room.data()};
+    piece.tied = thinInOrder(kept, *sorted.leaf, *sorted.records, radixSort(piece.keys, piece.scratch));
+    piece.kept = piece.room.first(static_cast<std::size_t>(kept.next - piece.room.data()));
+}
+
+template <class Point>
+void SortOctreeTask<Point>::finishLeaf(SortedLeaf& sorted) const
+{
+    if (!sorted.records || sorted.records->size() > sorted.keptRoom.size())
+        return;
+    const std::vector<Record>& records = *sorted.records;
+    if (sorted.pieces.empty() || std::ranges::any_of(sorted.pieces, &Piece::tied)) {
+        const std::span<MortonKey> keys = sorted.keyRoom.first(records.size());
+        KeptPoints<Point> kept{sorted.keptRoom.data()};
         sortKeys(records, keys);
         thinInOrder(kept, *sorted.leaf, records, keys);
+        sorted.pieces = {{.kept = sorted.keptRoom.first(static_cast<std::size_t>(kept.next - sorted.keptRoom.data()))}};
     }
-    sorted.kept = keptRoom.first(static_cast<std::size_t>(kept.next - keptRoom.data()));
     sorted.thinned = true;
     sorted.records.reset();
 }
@@ -202,7 +267,8 @@ void SortOctreeTask<Point>::handOnGroup(std::vector<SortedLeaf>& group)
             return;
         refreshProgress();
         if (sorted.thinned) {
-            m_exporter.writePoints(sorted.kept);
+            for (const Piece& piece : sorted.pieces)
+                m_exporter.writePoints(piece.kept);
         } else if (sorted.records && !sorted.order.empty()) {
             thinInOrder(m_exporter, *sorted.leaf, *sorted.records, sorted.order);
         } else if (sorted.records) {

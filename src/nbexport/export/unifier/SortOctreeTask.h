@@ -38,6 +38,16 @@ private:
         std::size_t index;
     };
 
+    /// Consecutive cells of a leaf, which the pool sorts and thins on their own.
+    struct Piece
+    {
+        std::span<MortonKey> keys{};
+        std::span<MortonKey> scratch{}; ///< As long as `keys`.
+        std::span<Point> room{};        ///< As long as `keys`, for the kept points.
+        std::span<const Point> kept{};
+        bool tied = false;
+    };
+
     struct SortedLeaf
     {
         bool isOnDisk() const { return !records && !thinned; }
@@ -45,8 +55,10 @@ private:
         Leaf* leaf = nullptr;
         std::optional<std::vector<Record>> records; ///< For a leaf that is thinned as it is handed on.
         std::vector<MortonKey> order;               ///< The records' sorted order; empty when they are sorted.
-        bool thinned = false;                       ///< The pool has sorted and thinned it into `kept`.
-        std::span<const Point> kept;
+        bool thinned = false;                       ///< The pool has sorted and thinned it into its pieces.
+        std::vector<Piece> pieces;                  ///< In Morton order.
+        std::span<MortonKey> keyRoom;               ///< Twice as many keys as the leaf has records, when thinned ahead.
+        std::span<Point> keptRoom;
     };
 
     struct Group
@@ -57,10 +69,12 @@ private:
     };
 
     void sortNextGroup(std::span<Leaf* const>& remaining, Group& group);
-    void sortLeaf(SortedLeaf& sorted, std::uint64_t budget, std::span<Point> keptRoom,
-                  std::span<MortonKey> keyRoom) const;
-    /// `keyRoom` holds twice as many keys as `keptRoom` points.
-    void thinOnPool(SortedLeaf& sorted, std::span<Point> keptRoom, std::span<MortonKey> keyRoom) const;
+    /// Takes the leaf's records and, when it is thinned ahead, divides it into pieces.
+    void prepareLeaf(SortedLeaf& sorted, std::uint64_t budget) const;
+    void divideIntoPieces(SortedLeaf& sorted) const;
+    void thinPiece(const SortedLeaf& sorted, Piece& piece) const;
+    /// Thins the leaf again, in the merge sort's order, when that order decided between its points.
+    void finishLeaf(SortedLeaf& sorted) const;
     static void fillKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
     static void sortKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
     /// True when the order of equally good points decided what was kept.

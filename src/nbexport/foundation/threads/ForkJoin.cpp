@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/threads/WorkerPool.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace Varnholt::Stratavox {
@@ -9,14 +10,15 @@ namespace {
 
 std::atomic<bool> forksRunInline = false;
 
-void runRange(std::size_t begin, std::size_t end, const std::function<void(std::size_t)>& body)
+/// Starts `count` runners, as many at once as there are threads to take them.
+void startRunners(std::size_t count, const std::function<void()>& runner)
 {
-    if (end - begin == 1) {
-        body(begin);
+    if (count == 1) {
+        runner();
         return;
     }
-    const std::size_t middle = begin + (end - begin) / 2;
-    forkJoin([&] { runRange(begin, middle, body); }, [&] { runRange(middle, end, body); });
+    const std::size_t half = count / 2;
+    forkJoin([&] { startRunners(half, runner); }, [&] { startRunners(count - half, runner); });
 }
 
 } // namespace
@@ -30,8 +32,22 @@ void forkJoin(const std::function<void()>& here, const std::function<void()>& el
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body)
 {
-    if (count > 0)
-        runRange(0, count, body);
+    if (count == 0)
+        return;
+    // Each runner takes the next index until none are left, so a thread that is done with a short call takes another
+    // instead of waiting for a long one: the calls are rarely of one length.
+    std::atomic<std::size_t> next = 0;
+    const std::size_t runners = std::min(count, forksRunInline ? 1 : WorkerPool::shared().getThreadCount() + 1);
+    startRunners(runners, [&] {
+        try {
+            for (std::size_t index = next++; index < count; index = next++)
+                body(index);
+        } catch (...) {
+            // The others start no further calls.
+            next = count;
+            throw;
+        }
+    });
 }
 
 namespace Testing {

@@ -11,7 +11,8 @@ namespace Varnholt::Stratavox {
 void forkJoin(const std::function<void()>& here, const std::function<void()>& elsewhere);
 
 /// Calls `body` once for each index below `count`, spread over the pool. Each call should be worth some microseconds.
-/// Exceptions are handled as by `forkJoin`.
+/// A thread that is done with one call takes the next index that no thread has begun, so calls may differ in length.
+/// Exceptions are handled as by `forkJoin`; after one, no further calls begin.
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
 
 namespace Testing {
