@@ -70,7 +70,7 @@ float intensityOf(const VoxelLeafNode& record)
 }
 
 /// Containers read ahead on the pool at once, while the consumer takes as many read before.
-constexpr std::size_t kContainersPerBatch = 16;
+constexpr std::size_t kContainersPerBatch = 8;
 /// Points handed on at once: few enough that progress and cancelling move as they would point by point.
 constexpr std::size_t kPointsPerRun = 4096;
 

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 namespace Varnholt::Stratavox::Export {
 namespace {
 
@@ -96,6 +98,29 @@ TEST_F(Octree, ALeafThatDoesNotFitIsFlushedAndTriedOnceMore)
         for (std::size_t index = 0; index < records->size(); ++index)
             EXPECT_EQ((*records)[index].mortonCode, records->front().mortonCode + index);
     }
+}
+
+TEST_F(Octree, RecordsComeBackInTheirOrderWhateverChunksTheyFill)
+{
+    // Each part crosses a chunk's end; those in memory come first, then the file's.
+    Bucket& bucket = bucketIn(3);
+    append(bucket, Bucket::kRecordsPerChunk * 2 + 100);
+    const std::uint64_t flushed = bucket.flushLeaf();
+    append(bucket, 300);
+    const std::uint64_t first = bucket.reserve(Bucket::kRecordsPerChunk + 7);
+    for (std::uint64_t place = Bucket::kRecordsPerChunk + 7; place-- > 0;)
+        bucket.at(first + place).mortonCode = flushed + first + place;
+    EXPECT_EQ(bucket.counts().inMemory, Bucket::kRecordsPerChunk + 307);
+
+    const std::optional<std::vector<Bucket::Record>> records = bucket.takeRecords(kGiB);
+    ASSERT_TRUE(records);
+    std::vector<std::uint64_t> codes;
+    for (const Bucket::Record& record : *records)
+        codes.push_back(record.mortonCode);
+    std::vector<std::uint64_t> expected(codes.size());
+    std::iota(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(flushed), flushed);
+    std::iota(expected.end() - static_cast<std::ptrdiff_t>(flushed), expected.end(), 0);
+    EXPECT_EQ(codes, expected);
 }
 
 TEST_F(Octree, TheScarcerTheMemoryTheMoreLeavesAreSpilledThoseWithAFileFirst)

@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace Varnholt::Stratavox::Export {
@@ -99,6 +101,48 @@ TEST(SortOctreeTask, EachModeKeepsItsOwnPointsOfACell)
         }
         EXPECT_THAT(kept, testing::UnorderedElementsAreArray(expected));
     }
+}
+
+TEST(SortOctreeTask, ALeafOfManyPiecesKeepsTheNearestPointOfEachCell)
+{
+    // Far more records than one piece takes, a dozen to a cell, and no two equally near a cell's centre.
+    constexpr std::uint32_t kCount = 100'000;
+    const NBVector3d origin(100, 200, 300);
+    const SegmentTable segments;
+    const TempFolder folder;
+    const auto root = std::make_unique<OctreeNode<Point>>(NBBox({0, 0, 0}, {8, 8, 8}), 0.2);
+    OctreeNode<Point>& leaf = root->findOrCreateLeaf({1, 1, 1}, 4.0);
+    LeafBucket<Point>& bucket = leaf.findOrCreateBucket(folder.path());
+    const double half = leaf.cells().getResolution() / 2;
+
+    std::map<std::uint64_t, std::pair<double, std::uint32_t>> nearest;
+    const std::vector<TestPoint> points = randomPoints(kCount, leaf.box(), 3);
+    for (std::uint32_t id = 0; id < kCount; ++id) {
+        Record record{.point = numberedPoint(id, points[id].position)};
+        record.mortonCode = leaf.cells().pointToCode64(record.point.position);
+        const NBVector3d center = leaf.cells().code64ToPoint(record.mortonCode) + NBVector3d(half, half, half);
+        const double distance = (record.point.position - center).lengthSquared();
+        const auto [cell, isNew] = nearest.try_emplace(record.mortonCode, distance, id);
+        if (!isNew && distance < cell->second.first)
+            cell->second = {distance, id};
+        bucket.appendPoints({&record, 1});
+    }
+    ASSERT_GT(kCount, 8 * nearest.size());
+
+    NBSExporter<Point> exporter(folder / L"scan.nbs");
+    exporter.setHasRGB(true);
+    ASSERT_EQ(SortOctreeTask<Point>(root, exporter, origin, ThinningMode::NearestToCenter, segments).run(),
+              NBCode::Success);
+    ASSERT_TRUE(exporter.writeOutNBS());
+    std::vector<std::uint32_t> kept;
+    for (const TestPoint& point : readScan(folder / L"scan.nbs"))
+        kept.push_back(numberOf(point));
+    std::vector<std::uint32_t> expected;
+    for (const auto& [code, best] : nearest)
+        expected.push_back(best.second);
+    std::ranges::sort(kept);
+    std::ranges::sort(expected);
+    EXPECT_EQ(kept, expected);
 }
 
 } // namespace

@@ -115,14 +115,19 @@ TEST(UnifierRepeatability, AFixtureKeepsThePointsAndOrderItAlwaysHad)
     {
         bool timestamps;
         double voxel;
+        std::size_t pointsPerScan;
         std::size_t points;
         std::uint32_t checksum;
     };
     TempFolder folder;
-    for (const Case& expected : {Case{false, 0.002, 44980, 1147333049U}, Case{true, 0.002, 44980, 2969336840U},
-                                 Case{false, 1.0, 16916, 2168577563U}}) {
-        SCOPED_TRACE(testing::Message() << expected.timestamps << " " << expected.voxel);
+    // All in one scan, a batch goes into the tree in several parts.
+    for (const Case& expected :
+         {Case{false, 0.002, 10'000, 44980, 1147333049U}, Case{true, 0.002, 10'000, 44980, 2969336840U},
+          Case{false, 1.0, 10'000, 16916, 2168577563U}, Case{true, 0.002, SIZE_MAX, 44980, 1374117225U}}) {
+        SCOPED_TRACE(testing::Message() << expected.timestamps << " " << expected.voxel << " "
+                                        << expected.pointsPerScan);
         const std::unique_ptr<ListSource> source = sourceWithTies(30'000, expected.timestamps);
+        source->pointsPerScan = expected.pointsPerScan;
         unify(*source, folder / L"fixture.nbs", expected.voxel);
         const std::vector<TestPoint> points = readScan(folder / L"fixture.nbs");
         EXPECT_EQ(points.size(), expected.points);

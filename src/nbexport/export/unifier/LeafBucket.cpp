@@ -9,12 +9,6 @@
 namespace Varnholt::Stratavox::Export {
 
 template <class Point>
-void LeafBucket<Point>::FreeChunk::operator()(Record* chunk) const
-{
-    ::operator delete(chunk);
-}
-
-template <class Point>
 void LeafBucket<Point>::appendPoints(std::span<const Record> records)
 {
     const std::scoped_lock lock(m_pointsLock);
@@ -123,6 +117,34 @@ std::optional<std::vector<PointScanData<Point>>> LeafBucket<Point>::takeRecords(
         m_file.reset();
     }
     return records;
+}
+
+template <class Point>
+std::optional<typename LeafBucket<Point>::Records> LeafBucket<Point>::takeChunks(std::uint64_t budget)
+{
+    if (m_flushedCount > budget / sizeof(Record)) {
+        flushLeaf();
+        return std::nullopt;
+    }
+    if (m_flushedCount > 0) {
+        try {
+            const std::uint64_t first = reserve(m_flushedCount);
+            RecordReader reader(m_file->path());
+            for (std::uint64_t place = first; place < m_inMemory;) {
+                const std::size_t count = std::min(kRecordsPerChunk - place % kRecordsPerChunk, m_inMemory - place);
+                reader.read(std::span(&at(place), count));
+                place += count;
+            }
+        } catch (const std::bad_alloc&) {
+            // What was reserved and read goes with the records in memory; the file keeps them all.
+            m_inMemory -= m_flushedCount;
+            flushLeaf();
+            return std::nullopt;
+        }
+        m_flushedCount = 0;
+        m_file.reset();
+    }
+    return Records(std::exchange(m_chunks, {}), std::exchange(m_inMemory, 0));
 }
 
 template class LeafBucket<BasicOctreeImportPoint>;

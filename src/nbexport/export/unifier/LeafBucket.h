@@ -13,6 +13,36 @@
 
 namespace Varnholt::Stratavox::Export {
 
+/// Storage for `LeafBucket::kRecordsPerChunk` records, which hold as soon as they are written: they are trivially
+/// copyable.
+template <class Record>
+struct FreeRecordChunk
+{
+    void operator()(Record* chunk) const { ::operator delete(chunk); }
+};
+template <class Record>
+using RecordChunk = std::unique_ptr<Record[], FreeRecordChunk<Record>>;
+
+/// Records taken out of a bucket as they lie, in its chunks.
+template <class Record, std::size_t kRecordsPerChunk>
+class ChunkedRecords
+{
+public:
+    ChunkedRecords(std::vector<RecordChunk<Record>> chunks, std::size_t count)
+        : m_chunks(std::move(chunks)), m_count(count)
+    {}
+
+    std::size_t size() const { return m_count; }
+    const Record& operator[](std::size_t index) const
+    {
+        return m_chunks[index / kRecordsPerChunk][index % kRecordsPerChunk];
+    }
+
+private:
+    std::vector<RecordChunk<Record>> m_chunks;
+    std::size_t m_count;
+};
+
 /// The records of one octree leaf: the older ones in a file of its own, which goes with the bucket, the rest in memory.
 ///
 /// Those in memory lie in chunks of a fixed size, so that a growing leaf never copies what it holds, and holds at most
@@ -27,6 +57,7 @@ public:
     using Record = PointScanData<Point>;
 
     static constexpr std::size_t kRecordsPerChunk = 512;
+    using Records = ChunkedRecords<Record, kRecordsPerChunk>;
 
     struct Counts
     {
@@ -54,13 +85,12 @@ public:
     /// they do not fit even after a flush the answer is empty, and all of them are in the file. Throws
     /// `RecordFileError`.
     std::optional<std::vector<Record>> takeRecords(std::uint64_t budget);
+    /// The same without copying those in memory; only the file's records take new memory. When they do not fit, the
+    /// answer is empty, and all records are in the file.
+    std::optional<Records> takeChunks(std::uint64_t budget);
 
 private:
-    struct FreeChunk
-    {
-        void operator()(Record* chunk) const;
-    };
-    using Chunk = std::unique_ptr<Record[], FreeChunk>;
+    using Chunk = RecordChunk<Record>;
 
     std::uint64_t reserveHeld(std::uint64_t count);
     /// Bytes of the records in memory, a chunk each.

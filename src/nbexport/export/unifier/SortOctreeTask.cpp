@@ -142,16 +142,20 @@ void SortOctreeTask<Point>::sortNextGroup(std::span<Leaf* const>& remaining, Gro
 template <class Point>
 void SortOctreeTask<Point>::prepareLeaf(SortedLeaf& sorted, std::uint64_t budget) const
 {
-    sorted.records = sorted.leaf->bucket()->takeRecords(budget);
+    LeafBucket<Point>& bucket = *sorted.leaf->bucket();
+    if (bucket.counts().total() <= sorted.keptRoom.size()) {
+        sorted.chunks = bucket.takeChunks(budget);
+        // Of the points of a cell only the best is kept, so their order matters only where the best ones tie, and
+        // there the order of the merge sort is what users have always had. With every point kept, it always matters.
+        if (sorted.chunks && m_mode != ThinningMode::KeepAll)
+            divideIntoPieces(sorted);
+        return;
+    }
+    sorted.records = bucket.takeRecords(budget);
     if (!sorted.records)
         return;
     const std::vector<Record>& records = *sorted.records;
-    if (records.size() <= sorted.keptRoom.size()) {
-        // Of the points of a cell only the best is kept, so their order matters only where the best ones tie, and
-        // there the order of the merge sort is what users have always had. With every point kept, it always matters.
-        if (m_mode != ThinningMode::KeepAll)
-            divideIntoPieces(sorted);
-    } else if (records.size() <= budget / (sizeof(Record) + sizeof(MortonKey))) {
+    if (records.size() <= budget / (sizeof(Record) + sizeof(MortonKey))) {
         sorted.order.resize(records.size());
         sortKeys(records, sorted.order);
     } else {
@@ -162,7 +166,7 @@ void SortOctreeTask<Point>::prepareLeaf(SortedLeaf& sorted, std::uint64_t budget
 template <class Point>
 void SortOctreeTask<Point>::divideIntoPieces(SortedLeaf& sorted) const
 {
-    const std::vector<Record>& records = *sorted.records;
+    const auto& records = *sorted.chunks;
     const std::size_t count = records.size();
     const std::span<MortonKey> keys = sorted.keyRoom.first(count);
     const std::span<MortonKey> scratch = sorted.keyRoom.subspan(count, count);
@@ -204,16 +208,16 @@ template <class Point>
 void SortOctreeTask<Point>::thinPiece(const SortedLeaf& sorted, Piece& piece) const
 {
     KeptPoints<Point> kept{piece.room.data()};
-    piece.tied = thinInOrder(kept, *sorted.leaf, *sorted.records, radixSort(piece.keys, piece.scratch));
+    piece.tied = thinInOrder(kept, *sorted.leaf, *sorted.chunks, radixSort(piece.keys, piece.scratch));
     piece.kept = piece.room.first(static_cast<std::size_t>(kept.next - piece.room.data()));
 }
 
 template <class Point>
 void SortOctreeTask<Point>::finishLeaf(SortedLeaf& sorted) const
 {
-    if (!sorted.records || sorted.records->size() > sorted.keptRoom.size())
+    if (!sorted.chunks)
         return;
-    const std::vector<Record>& records = *sorted.records;
+    const auto& records = *sorted.chunks;
     if (sorted.pieces.empty() || std::ranges::any_of(sorted.pieces, &Piece::tied)) {
         const std::span<MortonKey> keys = sorted.keyRoom.first(records.size());
         KeptPoints<Point> kept{sorted.keptRoom.data()};
@@ -222,18 +226,20 @@ void SortOctreeTask<Point>::finishLeaf(SortedLeaf& sorted) const
         sorted.pieces = {{.kept = sorted.keptRoom.first(static_cast<std::size_t>(kept.next - sorted.keptRoom.data()))}};
     }
     sorted.thinned = true;
-    sorted.records.reset();
+    sorted.chunks.reset();
 }
 
 template <class Point>
-void SortOctreeTask<Point>::fillKeys(const std::vector<Record>& records, std::span<MortonKey> keys)
+template <class Records>
+void SortOctreeTask<Point>::fillKeys(const Records& records, std::span<MortonKey> keys)
 {
     for (std::size_t index = 0; index < keys.size(); ++index)
         keys[index] = {.mortonCode = records[index].mortonCode, .index = index};
 }
 
 template <class Point>
-void SortOctreeTask<Point>::sortKeys(const std::vector<Record>& records, std::span<MortonKey> keys)
+template <class Records>
+void SortOctreeTask<Point>::sortKeys(const Records& records, std::span<MortonKey> keys)
 {
     // The keys are sorted with the very comparisons that the records would be, so records of one cell keep the order
     // that decides between equally good points; moving 16 bytes instead of a whole record is what makes it faster.
@@ -243,8 +249,8 @@ void SortOctreeTask<Point>::sortKeys(const std::vector<Record>& records, std::sp
 }
 
 template <class Point>
-template <class Sink>
-bool SortOctreeTask<Point>::thinInOrder(Sink& sink, const Leaf& leaf, const std::vector<Record>& records,
+template <class Sink, class Records>
+bool SortOctreeTask<Point>::thinInOrder(Sink& sink, const Leaf& leaf, const Records& records,
                                         std::span<const MortonKey> order) const
 {
     CellSubsampler<Point, Sink> subsampler(sink, leaf.cells(), m_mode, m_origin);

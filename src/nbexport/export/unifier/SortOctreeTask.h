@@ -50,14 +50,15 @@ private:
 
     struct SortedLeaf
     {
-        bool isOnDisk() const { return !records && !thinned; }
+        bool isOnDisk() const { return !records && !chunks && !thinned; }
 
         Leaf* leaf = nullptr;
-        std::optional<std::vector<Record>> records; ///< For a leaf that is thinned as it is handed on.
-        std::vector<MortonKey> order;               ///< The records' sorted order; empty when they are sorted.
-        bool thinned = false;                       ///< The pool has sorted and thinned it into its pieces.
-        std::vector<Piece> pieces;                  ///< In Morton order.
-        std::span<MortonKey> keyRoom;               ///< Twice as many keys as the leaf has records, when thinned ahead.
+        std::optional<std::vector<Record>> records;                ///< For a leaf that is thinned as it is handed on.
+        std::optional<typename LeafBucket<Point>::Records> chunks; ///< For one that is thinned ahead.
+        std::vector<MortonKey> order; ///< The records' sorted order; empty when they are sorted.
+        bool thinned = false;         ///< The pool has sorted and thinned it into its pieces.
+        std::vector<Piece> pieces;    ///< In Morton order.
+        std::span<MortonKey> keyRoom; ///< Twice as many keys as the leaf has records, when thinned ahead.
         std::span<Point> keptRoom;
     };
 
@@ -75,12 +76,13 @@ private:
     void thinPiece(const SortedLeaf& sorted, Piece& piece) const;
     /// Thins the leaf again, in the merge sort's order, when that order decided between its points.
     void finishLeaf(SortedLeaf& sorted) const;
-    static void fillKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
-    static void sortKeys(const std::vector<Record>& records, std::span<MortonKey> keys);
+    template <class Records>
+    static void fillKeys(const Records& records, std::span<MortonKey> keys);
+    template <class Records>
+    static void sortKeys(const Records& records, std::span<MortonKey> keys);
     /// True when the order of equally good points decided what was kept.
-    template <class Sink>
-    bool thinInOrder(Sink& sink, const Leaf& leaf, const std::vector<Record>& records,
-                     std::span<const MortonKey> order) const;
+    template <class Sink, class Records>
+    bool thinInOrder(Sink& sink, const Leaf& leaf, const Records& records, std::span<const MortonKey> order) const;
     void handOnGroup(std::vector<SortedLeaf>& group);
     void sortExternally(const Leaf& leaf);
     template <class Traversal>
