@@ -3,6 +3,7 @@
 #include <nbexport/engine/scan/ContainerPartition.h>
 #include <nbexport/engine/scan/ScanFileWriter.h>
 #include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/Memory.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
@@ -21,6 +22,11 @@ namespace {
 constexpr std::size_t kPointsPerContainer = ContainerEntry::kMaxPoints / 2;
 /// Copying from the system's cache is what takes the time, so parts of a file are read side by side.
 constexpr std::size_t kBytesPerRead = 8U << 20U;
+/// Dividing a file into containers runs mostly on one core, so a few files are divided side by side.
+constexpr std::size_t kMaxFilesAtOnce = 2;
+/// What a file's points take while they are made into containers, beside their records: their encoded form, the
+/// order of the partition and its cells.
+constexpr std::size_t kWorkBytesPerPoint = sizeof(VoxelLeafNode) + 12;
 
 bool readInParts(const NBMemoryMapFile& stream, std::uint64_t offset, std::span<std::byte> target)
 {
@@ -52,17 +58,38 @@ bool PointCloudIndexer<Point>::convertToNativeFormat(const std::wstring& scanPat
         return false;
 
     ScanFileWriter writer(scanPath, m_input.description);
-    std::vector<EncodedContainer> ready;
-    for (const TempPointFile& file : m_input.pointFiles) {
-        std::vector<EncodedContainer> next;
+    const std::vector<TempPointFile>& files = m_input.pointFiles;
+    m_points.resize(filesAtOnce());
+    std::vector<std::vector<EncodedContainer>> ready;
+    for (std::size_t first = 0; first < files.size(); first += m_points.size()) {
+        std::vector<std::vector<EncodedContainer>> next(std::min(m_points.size(), files.size() - first));
+        std::atomic<bool> made = true;
         bool written = false;
-        bool made = false;
-        forkJoin([&] { written = writeContainers(ready, writer); }, [&] { made = makeContainers(file, next); });
+        forkJoin([&] { written = writeContainers(ready, writer); },
+                 [&] {
+                     parallelFor(next.size(), [&](std::size_t index) {
+                         if (!makeContainers(files[first + index], m_points[index], next[index]))
+                             made = false;
+                     });
+                 });
         if (!written || !made)
             return false;
         ready = std::move(next);
     }
     return writeContainers(ready, writer) && !m_cancelled.stop_requested() && writer.finish();
+}
+
+template <class Point>
+std::size_t PointCloudIndexer<Point>::filesAtOnce() const
+{
+    std::uint64_t largest = 0;
+    for (const TempPointFile& file : m_input.pointFiles)
+        largest = std::max(largest, file.pointCount);
+    NBMemoryStats stats;
+    Memory::getMemoryStats(stats);
+    // Half of what is free, for the files being made and the containers of those being written.
+    const std::uint64_t perFile = std::max<std::uint64_t>(1, 2 * largest * (sizeof(Point) + kWorkBytesPerPoint));
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(stats.available / 2 / perFile, 1, kMaxFilesAtOnce));
 }
 
 template <class Point>
@@ -76,20 +103,19 @@ bool PointCloudIndexer<Point>::checkSegmentFile() const
 }
 
 template <class Point>
-bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file)
+bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file, std::vector<Point>& points)
 {
     NBMemoryMapFile stream(file.path);
     std::uint64_t count = 0;
-    m_points.resize(file.pointCount);
-    const std::size_t size = m_points.size() * sizeof(Point);
+    points.resize(file.pointCount);
+    const std::size_t size = points.size() * sizeof(Point);
     if (!stream.createFileHandleOnlyRead() || !stream.readFile(&count, sizeof count) || count != file.pointCount ||
-        !readInParts(stream, sizeof count, std::as_writable_bytes(std::span(m_points))) ||
-        crc32c(m_points.data(), size) != file.checksum) {
+        !readInParts(stream, sizeof count, std::as_writable_bytes(std::span(points))) ||
+        crc32c(points.data(), size) != file.checksum) {
         logFileProblem(file.path, "the temporary point file is missing, incomplete or changed");
         return false;
     }
-    if (!std::all_of(m_points.begin(), m_points.end(),
-                     [](const Point& point) { return inSafeRange(point.position); })) {
+    if (!std::all_of(points.begin(), points.end(), [](const Point& point) { return inSafeRange(point.position); })) {
         logFileProblem(file.path, "a point's position is out of range");
         return false;
     }
@@ -97,28 +123,32 @@ bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file)
 }
 
 template <class Point>
-bool PointCloudIndexer<Point>::makeContainers(const TempPointFile& file, std::vector<EncodedContainer>& containers)
+bool PointCloudIndexer<Point>::makeContainers(const TempPointFile& file, std::vector<Point>& points,
+                                              std::vector<EncodedContainer>& containers) const
 {
-    if (m_cancelled.stop_requested() || !readPoints(file))
+    if (m_cancelled.stop_requested() || !readPoints(file, points))
         return false;
-    const std::span<const Point> points(m_points);
-    const ContainerPartition partition = partitionIntoContainers(points, kPointsPerContainer);
+    const std::span<const Point> all(points);
+    const ContainerPartition partition = partitionIntoContainers(all, kPointsPerContainer);
     containers.resize(partition.groups.size());
     parallelFor(containers.size(), [&](std::size_t index) {
         const ContainerPartition::Group& group = partition.groups[index];
-        containers[index].encode(points, partition.indicesOf(group), group.bounds, m_input.description);
+        containers[index].encode(all, partition.indicesOf(group), group.bounds, m_input.description);
     });
     return true;
 }
 
 template <class Point>
-bool PointCloudIndexer<Point>::writeContainers(const std::vector<EncodedContainer>& containers, ScanFileWriter& writer)
+bool PointCloudIndexer<Point>::writeContainers(const std::vector<std::vector<EncodedContainer>>& files,
+                                               ScanFileWriter& writer)
 {
-    for (const EncodedContainer& container : containers) {
-        if (m_cancelled.stop_requested() || !writer.append(container))
-            return false;
-        m_pointsWritten += container.points.records.size();
-        m_onProgress(static_cast<int>(m_pointsWritten * 100 / m_pointsInAll));
+    for (const std::vector<EncodedContainer>& containers : files) {
+        for (const EncodedContainer& container : containers) {
+            if (m_cancelled.stop_requested() || !writer.append(container))
+                return false;
+            m_pointsWritten += container.points.records.size();
+            m_onProgress(static_cast<int>(m_pointsWritten * 100 / m_pointsInAll));
+        }
     }
     return true;
 }

@@ -15,8 +15,8 @@ class ScanFileWriter;
 
 /// Makes a scan file from temporary point files. `Point` is one of the two import point records.
 ///
-/// One file at a time is read and divided into containers, while those of the one before are being written, so memory
-/// does not grow with the cloud.
+/// A few files at a time are read and divided into containers, as many as memory allows, while those of the files
+/// before are being written, so memory does not grow with the cloud.
 /// The points may lie in any order; the closer each file's points lie together, the less the containers overlap.
 template <class Point>
 class PointCloudIndexer
@@ -33,16 +33,20 @@ public:
 
 private:
     bool checkSegmentFile() const;
-    bool readPoints(const TempPointFile& file);
-    bool makeContainers(const TempPointFile& file, std::vector<EncodedContainer>& containers);
-    bool writeContainers(const std::vector<EncodedContainer>& containers, ScanFileWriter& writer);
+    /// How many files are made into containers side by side.
+    std::size_t filesAtOnce() const;
+    static bool readPoints(const TempPointFile& file, std::vector<Point>& points);
+    bool makeContainers(const TempPointFile& file, std::vector<Point>& points,
+                        std::vector<EncodedContainer>& containers) const;
+    bool writeContainers(const std::vector<std::vector<EncodedContainer>>& files, ScanFileWriter& writer);
 
     ImportStatusData m_input;
     std::stop_token m_cancelled;
     ProgressHandler m_onProgress;
     std::uint64_t m_pointsInAll = 0;
     std::uint64_t m_pointsWritten = 0;
-    std::vector<Point> m_points;
+    /// Each file made at once reads its points into one of these, whose pages are then touched only once.
+    std::vector<std::vector<Point>> m_points;
 };
 
 extern template class PointCloudIndexer<BasicOctreeImportPoint>;

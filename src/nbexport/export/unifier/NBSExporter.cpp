@@ -5,15 +5,15 @@
 #include <nbexport/export/unifier/UnifierCheckpoint.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
-#include <nbexport/foundation/files/PositionalFile.h>
 #include <nbexport/foundation/geometry/NBTransform.h>
-#include <nbexport/foundation/threads/ForkJoin.h>
 #include <nbexport/foundation/threads/NBThread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -23,9 +23,6 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 using Attribute = NBScanMetaData::Attribute;
-
-/// Fresh pages of the system's cache are what a write waits for, so parts of a file are written side by side.
-constexpr std::size_t kBytesPerWrite = 8U << 20U;
 
 bool writeWholeFile(const std::wstring& path, std::initializer_list<std::span<const std::byte>> parts)
 {
@@ -38,31 +35,13 @@ bool writeWholeFile(const std::wstring& path, std::initializer_list<std::span<co
     return !stream.fail();
 }
 
-/// Writes the count and then the records, in parts side by side.
-bool writeInParts(const std::wstring& path, std::uint64_t count, std::span<const std::byte> records)
-{
-    PositionalFile file(path);
-    std::atomic<bool> written = file.writeAt(0, &count, sizeof count);
-    parallelFor((records.size() + kBytesPerWrite - 1) / kBytesPerWrite, [&](std::size_t part) {
-        const std::span<const std::byte> bytes =
-            records.subspan(part * kBytesPerWrite)
-                .first(std::min(kBytesPerWrite, records.size() - part * kBytesPerWrite));
-        if (written && !file.writeAt(sizeof count + part * kBytesPerWrite, bytes.data(), bytes.size()))
-            written = false;
-    });
-    if (file.close() && written)
-        return true;
-    logFileProblem(path, "the temporary file cannot be written");
-    return false;
-}
-
 /// The file, or none (with a log line) when it could not be written.
 template <class Point>
 std::optional<TempPointFile> writePointFile(const std::wstring& path, std::span<const Point> points)
 {
     const std::uint64_t count = points.size();
     const auto records = std::as_bytes(points);
-    if (!writeInParts(path, count, records))
+    if (!writeWholeFile(path, {std::as_bytes(std::span(&count, 1)), records}))
         return std::nullopt;
     return TempPointFile{path, count, crc32c(records.data(), records.size())};
 }
@@ -75,18 +54,11 @@ public:
     PointFileWrite(std::wstring path, std::vector<Point> points) : m_path(std::move(path)), m_points(std::move(points))
     {}
 
-    void start() override
-    {
-        m_file = writePointFile<Point>(m_path, m_points);
-        // The storage of written points takes the points after the next ones: touching fresh pages costs more than
-        // filling them.
-        if (m_file)
-            m_points.clear();
-    }
+    void start() override { m_file = writePointFile<Point>(m_path, m_points); }
     /// A file is not left half written.
     void stop() override {}
 
-    /// Read them after the thread has been joined. The points are kept only when the file failed; else their storage.
+    /// Read them after the thread has been joined.
     const std::optional<TempPointFile>& file() const { return m_file; }
     std::vector<Point>& points() { return m_points; }
 
@@ -150,9 +122,14 @@ public:
     NBBox bounds;
     std::vector<NBBox> segmentBounds;
 
-    // The file being written, and its thread, which goes first.
-    std::unique_ptr<PointFileWrite<Point>> writing;
-    std::unique_ptr<Utility::Threading::NBThread> writingThread;
+    /// A file being written, and its thread, which goes first.
+    struct Writing
+    {
+        std::unique_ptr<PointFileWrite<Point>> file;
+        std::unique_ptr<Utility::Threading::NBThread> thread;
+    };
+    /// The oldest first.
+    std::deque<Writing> writing;
 
     std::atomic<bool> indexing{false};
     std::atomic<int> percent{0};
@@ -251,35 +228,52 @@ void NBSExporter<Point>::writePoints(std::span<const Point> points)
 template <class Point>
 void NBSExporter<Point>::startTempFile()
 {
-    finishTempFile();
     Impl& impl = *m_impl;
-    const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size());
-    impl.writing = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, std::move(impl.spare)));
-    impl.writingThread = std::make_unique<Utility::Threading::NBThread>(*impl.writing);
-    impl.writingThread->start();
+    if (impl.writing.size() == kFilesWrittenAtOnce)
+        finishTempFile();
+    const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size() + impl.writing.size());
+    auto file = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, std::move(impl.spare)));
+    auto thread = std::make_unique<Utility::Threading::NBThread>(*file);
+    thread->start();
+    impl.writing.push_back({std::move(file), std::move(thread)});
 }
 
 template <class Point>
 void NBSExporter<Point>::finishTempFile()
 {
     Impl& impl = *m_impl;
-    if (!impl.writing)
+    if (impl.writing.empty())
         return;
-    const std::exception_ptr failure = impl.writingThread->join();
-    impl.writingThread.reset();
-    const std::unique_ptr<PointFileWrite<Point>> done = std::move(impl.writing);
+    std::vector<std::unique_ptr<PointFileWrite<Point>>> done;
+    std::exception_ptr failure;
+    // A failed file takes the files after it back with it, so that the points keep their order and the files their
+    // numbers.
+    do {
+        typename Impl::Writing writing = std::move(impl.writing.front());
+        impl.writing.pop_front();
+        if (const std::exception_ptr thrown = writing.thread->join(); thrown && !failure)
+            failure = thrown;
+        done.push_back(std::move(writing.file));
+    } while (!impl.writing.empty() && (failure || !done.front()->file()));
     if (failure)
         std::rethrow_exception(failure);
 
-    if (done->file()) {
-        impl.input.pointFiles.push_back(*done->file());
-        impl.spare = std::move(done->points());
-    } else {
-        std::vector<Point>& points = done->points();
-        // They go with the next file, in front of the points that came after them.
-        points.insert(points.end(), m_buffer.begin(), m_buffer.end());
-        m_buffer = std::move(points);
+    if (done.front()->file()) {
+        impl.input.pointFiles.push_back(*done.front()->file());
+        // This storage takes the points after the next ones: touching fresh pages costs more than filling them.
+        impl.spare = std::move(done.front()->points());
+        impl.spare.clear();
+        return;
     }
+    std::vector<Point>& points = done.front()->points();
+    for (std::size_t later = 1; later < done.size(); ++later) {
+        if (done[later]->file())
+            Filesystem::remove(done[later]->file()->path);
+        points.insert(points.end(), done[later]->points().begin(), done[later]->points().end());
+    }
+    // They go with the next file, in front of the points that came after them.
+    points.insert(points.end(), m_buffer.begin(), m_buffer.end());
+    m_buffer = std::move(points);
 }
 
 template <class Point>
@@ -301,7 +295,8 @@ bool NBSExporter<Point>::writeOutNBS(const std::stop_token& cancelled)
     m_impl->indexing = true;
     const std::stop_callback forwardCancel(cancelled, [this] { cancel(); });
 
-    finishTempFile();
+    while (!m_impl->writing.empty())
+        finishTempFile();
     m_impl->spare = {};
     bool written = m_buffer.empty() || writeTempFile();
     if (written) {

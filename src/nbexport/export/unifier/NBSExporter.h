@@ -24,6 +24,8 @@ class NBSExporter
 {
 public:
     static constexpr std::size_t kPointsPerTempFile = 2'000'000;
+    /// Fresh pages of the system's cache are what writing a file waits for, and each file takes them on its own.
+    static constexpr std::size_t kFilesWrittenAtOnce = 2;
 
     /// Creates the temporary folder and clears it of what an earlier exporter left behind.
     explicit NBSExporter(const NBString& scanPath);
@@ -64,9 +66,10 @@ public:
 private:
     class Impl;
 
-    /// Writes the full buffer on a thread of its own, once the file before has been written.
+    /// Writes the full buffer on a thread of its own, once all but `kFilesWrittenAtOnce` - 1 files before are written.
     void startTempFile();
-    /// Waits for the file being written. When it failed, its points go back in front of the buffer.
+    /// Waits for the oldest file being written. When it failed, its points and those of the files being written after
+    /// it go back in front of the buffer.
     void finishTempFile();
     bool writeTempFile();
 
