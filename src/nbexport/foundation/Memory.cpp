@@ -3,6 +3,7 @@
 #include <nbexport/foundation/files/NativePath.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -144,6 +145,32 @@ void getMemoryStats(NBMemoryStats& stats)
         stats.total = std::min(stats.total, *limit);
         stats.available = std::min(stats.available, addressSpaceLeft().value_or(0));
     }
+}
+
+void* mapPages(std::size_t bytes, std::size_t alignment)
+{
+    // Mapped with room to spare, then cut down to an aligned block.
+    const std::size_t mapped = bytes + alignment;
+    void* const block = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    auto* const start = static_cast<char*>(block);
+    char* const aligned = start + (alignment - reinterpret_cast<std::uintptr_t>(start) % alignment) % alignment;
+    if (aligned > start)
+        ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (char* const end = start + mapped; end > aligned + bytes)
+        ::munmap(aligned + bytes, static_cast<std::size_t>(end - (aligned + bytes)));
+#ifdef MADV_HUGEPAGE
+    // Fewer, larger pages to touch; without them the block is as good.
+    ::madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+    return aligned;
+}
+
+void unmapPages(void* pages, std::size_t bytes)
+{
+    if (pages != nullptr)
+        ::munmap(pages, bytes);
 }
 
 void returnFreedMemory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,12 @@ std::optional<std::uint64_t> addressSpaceLeft();
 
 /// Gives memory that was freed back to the system. Until then the figures may go on counting it as used.
 void returnFreedMemory();
+
+/// Fresh memory of `bytes`, at an address that is a multiple of `alignment` (a power of two, and of the page size),
+/// in the system's large pages where it has them. Null when there is no room. Give it back with `unmapPages`.
+void* mapPages(std::size_t bytes, std::size_t alignment);
+/// Gives the memory of `mapPages` back to the system at once.
+void unmapPages(void* pages, std::size_t bytes);
 
 /// The figures that the "proc" and "sys" trees below `root` describe; the running system's root is "/".
 NBMemoryStats readSystemStats(const std::wstring& root);

@@ -21,6 +21,7 @@ using Node = OctreeNode<BasicOctreeImportPoint>;
 using Bucket = LeafBucket<BasicOctreeImportPoint>;
 
 constexpr std::uint64_t kRecordSize = sizeof(Bucket::Record);
+constexpr std::size_t kRecordsPerChunk = ChunkPool::kPerChunk<Bucket::Record>;
 constexpr std::uint64_t kGiB = 1ULL << 30U;
 
 class Octree : public testing::Test
@@ -104,13 +105,13 @@ TEST_F(Octree, RecordsComeBackInTheirOrderWhateverChunksTheyFill)
 {
     // Each part crosses a chunk's end; those in memory come first, then the file's.
     Bucket& bucket = bucketIn(3);
-    append(bucket, Bucket::kRecordsPerChunk * 2 + 100);
+    append(bucket, kRecordsPerChunk * 2 + 100);
     const std::uint64_t flushed = bucket.flushLeaf();
     append(bucket, 300);
-    const std::uint64_t first = bucket.reserve(Bucket::kRecordsPerChunk + 7);
-    for (std::uint64_t place = Bucket::kRecordsPerChunk + 7; place-- > 0;)
+    const std::uint64_t first = bucket.reserve(kRecordsPerChunk + 7);
+    for (std::uint64_t place = kRecordsPerChunk + 7; place-- > 0;)
         bucket.at(first + place).mortonCode = flushed + first + place;
-    EXPECT_EQ(bucket.counts().inMemory, Bucket::kRecordsPerChunk + 307);
+    EXPECT_EQ(bucket.counts().inMemory, kRecordsPerChunk + 307);
 
     const std::optional<std::vector<Bucket::Record>> records = bucket.takeRecords(kGiB);
     ASSERT_TRUE(records);

@@ -27,50 +27,35 @@ std::uint64_t LeafBucket<Point>::reserve(std::uint64_t count)
 template <class Point>
 std::uint64_t LeafBucket<Point>::reserveHeld(std::uint64_t count)
 {
-    const std::uint64_t first = std::exchange(m_inMemory, m_inMemory + count);
-    // The records are trivially copyable, so the raw storage holds them as soon as they are written.
-    while (m_chunks.size() * kRecordsPerChunk < m_inMemory)
-        m_chunks.emplace_back(static_cast<Record*>(::operator new(kRecordsPerChunk * sizeof(Record))));
-    return first;
+    return m_points.grow(count);
 }
 
 template <class Point>
 typename LeafBucket<Point>::Counts LeafBucket<Point>::counts() const
 {
     const std::scoped_lock lock(m_pointsLock);
-    return {m_flushedCount, m_inMemory};
-}
-
-template <class Point>
-std::vector<std::span<const std::byte>> LeafBucket<Point>::bytesOf(const std::vector<Chunk>& chunks,
-                                                                   std::uint64_t count)
-{
-    std::vector<std::span<const std::byte>> parts;
-    for (std::uint64_t first = 0; first < count; first += kRecordsPerChunk) {
-        const std::size_t records = std::min<std::uint64_t>(kRecordsPerChunk, count - first);
-        parts.push_back(std::as_bytes(std::span<const Record>(chunks[first / kRecordsPerChunk].get(), records)));
-    }
-    return parts;
+    return {m_flushedCount, m_points.size()};
 }
 
 template <class Point>
 std::uint64_t LeafBucket<Point>::flushLeaf()
 {
-    std::vector<Chunk> chunks;
-    std::uint64_t count = 0;
+    Records records;
     {
         const std::scoped_lock lock(m_pointsLock);
-        chunks.swap(m_chunks);
-        count = std::exchange(m_inMemory, 0);
-        m_flushedCount += count;
+        std::swap(records, m_points);
+        m_flushedCount += records.size();
     }
-    if (count != 0) {
+    if (!records.empty()) {
+        std::vector<std::span<const std::byte>> bytes;
+        for (const std::span<const Record> part : records.parts())
+            bytes.push_back(std::as_bytes(part));
         const std::scoped_lock lock(m_fileLock);
         if (!m_file)
             m_file = std::make_unique<RecordFile>(filePath());
-        m_file->append(bytesOf(chunks, count));
+        m_file->append(bytes);
     }
-    return count;
+    return records.size();
 }
 
 template <class Point>
@@ -94,7 +79,7 @@ std::optional<std::vector<PointScanData<Point>>> LeafBucket<Point>::takeRecords(
             return std::nullopt;
         }
     };
-    std::optional<std::vector<Record>> records = allocate(m_inMemory + m_flushedCount, budget);
+    std::optional<std::vector<Record>> records = allocate(m_points.size() + m_flushedCount, budget);
     if (!records) {
         // Records in the file need only their place in the vector, and the chunks that the flush frees make room.
         const std::uint64_t freed = flushLeaf() * sizeof(Record);
@@ -103,13 +88,9 @@ std::optional<std::vector<PointScanData<Point>>> LeafBucket<Point>::takeRecords(
     if (!records)
         return std::nullopt;
 
-    for (std::uint64_t first = 0; first < m_inMemory; first += kRecordsPerChunk) {
-        const Record* const chunk = m_chunks[first / kRecordsPerChunk].get();
-        records->insert(records->end(), chunk, chunk + std::min<std::uint64_t>(kRecordsPerChunk, m_inMemory - first));
-        m_chunks[first / kRecordsPerChunk].reset();
-    }
-    m_chunks.clear();
-    m_inMemory = 0;
+    for (const std::span<const Record> part : m_points.parts())
+        records->insert(records->end(), part.begin(), part.end());
+    m_points.clear();
     if (m_flushedCount > 0) {
         records->resize(records->size() + m_flushedCount);
         RecordReader(m_file->path()).read(std::span(*records).last(m_flushedCount));
@@ -127,24 +108,25 @@ std::optional<typename LeafBucket<Point>::Records> LeafBucket<Point>::takeChunks
         return std::nullopt;
     }
     if (m_flushedCount > 0) {
+        RecordReader reader(m_file->path());
+        std::uint64_t first = 0;
         try {
-            const std::uint64_t first = reserve(m_flushedCount);
-            RecordReader reader(m_file->path());
-            for (std::uint64_t place = first; place < m_inMemory;) {
-                const std::size_t count = std::min(kRecordsPerChunk - place % kRecordsPerChunk, m_inMemory - place);
-                reader.read(std::span(&at(place), count));
-                place += count;
-            }
+            first = reserve(m_flushedCount);
         } catch (const std::bad_alloc&) {
-            // What was reserved and read goes with the records in memory; the file keeps them all.
-            m_inMemory -= m_flushedCount;
+            // The file keeps them all.
             flushLeaf();
             return std::nullopt;
+        }
+        for (std::uint64_t place = first; place < m_points.size();) {
+            constexpr std::size_t kPerChunk = ChunkPool::kPerChunk<Record>;
+            const std::size_t count = std::min(kPerChunk - place % kPerChunk, m_points.size() - place);
+            reader.read(std::span(&at(place), count));
+            place += count;
         }
         m_flushedCount = 0;
         m_file.reset();
     }
-    return Records(std::exchange(m_chunks, {}), std::exchange(m_inMemory, 0));
+    return std::exchange(m_points, {});
 }
 
 template class LeafBucket<BasicOctreeImportPoint>;

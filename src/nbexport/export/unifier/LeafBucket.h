@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nbexport/export/unifier/ChunkPool.h>
 #include <nbexport/export/unifier/PointScanData.h>
 #include <nbexport/export/unifier/RecordFile.h>
 #include <nbexport/foundation/threads/NBMutex.h>
@@ -13,40 +14,10 @@
 
 namespace Varnholt::Stratavox::Export {
 
-/// Storage for `LeafBucket::kRecordsPerChunk` records, which hold as soon as they are written: they are trivially
-/// copyable.
-template <class Record>
-struct FreeRecordChunk
-{
-    void operator()(Record* chunk) const { ::operator delete(chunk); }
-};
-template <class Record>
-using RecordChunk = std::unique_ptr<Record[], FreeRecordChunk<Record>>;
-
-/// Records taken out of a bucket as they lie, in its chunks.
-template <class Record, std::size_t kRecordsPerChunk>
-class ChunkedRecords
-{
-public:
-    ChunkedRecords(std::vector<RecordChunk<Record>> chunks, std::size_t count)
-        : m_chunks(std::move(chunks)), m_count(count)
-    {}
-
-    std::size_t size() const { return m_count; }
-    const Record& operator[](std::size_t index) const
-    {
-        return m_chunks[index / kRecordsPerChunk][index % kRecordsPerChunk];
-    }
-
-private:
-    std::vector<RecordChunk<Record>> m_chunks;
-    std::size_t m_count;
-};
-
 /// The records of one octree leaf: the older ones in a file of its own, which goes with the bucket, the rest in memory.
 ///
-/// Those in memory lie in chunks of a fixed size, so that a growing leaf never copies what it holds, and holds at most
-/// one chunk more than its records need.
+/// Those in memory lie in chunks of the pool, so that a growing leaf never copies what it holds, and holds at most one
+/// chunk more than its records need.
 ///
 /// One thread may `appendPoints` while another calls `counts` and `flushLeaf`. Records are also added by `reserve`,
 /// after which any threads fill the reserved places; no `flushLeaf` or `takeRecords` may come before they are filled.
@@ -56,8 +27,7 @@ class LeafBucket
 public:
     using Record = PointScanData<Point>;
 
-    static constexpr std::size_t kRecordsPerChunk = 512;
-    using Records = ChunkedRecords<Record, kRecordsPerChunk>;
+    using Records = ChunkPool::ChunkedValues<Record>;
 
     struct Counts
     {
@@ -74,7 +44,7 @@ public:
     /// Makes room for `count` records after those in memory, and returns the place of the first of them.
     std::uint64_t reserve(std::uint64_t count);
     /// A place in memory, from 0 to `counts().inMemory`.
-    Record& at(std::uint64_t place) { return m_chunks[place / kRecordsPerChunk][place % kRecordsPerChunk]; }
+    Record& at(std::uint64_t place) { return m_points[place]; }
     Counts counts() const;
 
     /// Moves the records in memory to the end of the file and returns their number. Throws `RecordFileError`.
@@ -90,15 +60,10 @@ public:
     std::optional<Records> takeChunks(std::uint64_t budget);
 
 private:
-    using Chunk = RecordChunk<Record>;
-
     std::uint64_t reserveHeld(std::uint64_t count);
-    /// Bytes of the records in memory, a chunk each.
-    static std::vector<std::span<const std::byte>> bytesOf(const std::vector<Chunk>& chunks, std::uint64_t count);
 
     const std::wstring& m_tempFolder;
-    std::vector<Chunk> m_chunks;
-    std::uint64_t m_inMemory = 0;
+    Records m_points;
     std::uint64_t m_flushedCount = 0;
     std::unique_ptr<RecordFile> m_file;
     mutable Utility::Threading::NBSpinMutex m_pointsLock; ///< Also guards the flushed count.

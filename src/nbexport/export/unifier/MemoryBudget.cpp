@@ -1,5 +1,6 @@
 #include <nbexport/export/unifier/MemoryBudget.h>
 
+#include <nbexport/export/unifier/ChunkPool.h>
 #include <nbexport/foundation/Memory.h>
 
 #include <algorithm>
@@ -39,16 +40,24 @@ bool canAllocate(std::uint64_t bytes)
     return granted;
 }
 
+/// While the tree is built, the blocks that spilled leaves gave back are the first that growing leaves take.
+NBMemoryStats statsWithPool()
+{
+    NBMemoryStats stats = currentStats();
+    stats.available += ChunkPool::freeBytes();
+    return stats;
+}
+
 } // namespace
 
 double memoryRatio()
 {
-    return ratioOf(currentStats());
+    return ratioOf(statsWithPool());
 }
 
 bool hasRoomForBatch(std::size_t pointCount)
 {
-    const NBMemoryStats stats = currentStats();
+    const NBMemoryStats stats = statsWithPool();
     return ratioOf(stats) > 1.0 && stats.available > kRoomPerPoint * pointCount;
 }
 

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <span>
@@ -24,7 +23,7 @@ namespace {
 
 using Attribute = NBScanMetaData::Attribute;
 
-bool writeWholeFile(const std::wstring& path, std::initializer_list<std::span<const std::byte>> parts)
+bool writeWholeFile(const std::wstring& path, const std::vector<std::span<const std::byte>>& parts)
 {
     IO::NBBufferedStream<std::ofstream> stream(path);
     for (const std::span<const std::byte> part : parts)
@@ -37,13 +36,18 @@ bool writeWholeFile(const std::wstring& path, std::initializer_list<std::span<co
 
 /// The file, or none (with a log line) when it could not be written.
 template <class Point>
-std::optional<TempPointFile> writePointFile(const std::wstring& path, std::span<const Point> points)
+std::optional<TempPointFile> writePointFile(const std::wstring& path, const PointBuffer<Point>& points)
 {
     const std::uint64_t count = points.size();
-    const auto records = std::as_bytes(points);
-    if (!writeWholeFile(path, {std::as_bytes(std::span(&count, 1)), records}))
+    std::vector<std::span<const std::byte>> parts{std::as_bytes(std::span(&count, 1))};
+    std::uint32_t checksum = 0;
+    for (const std::span<const Point> part : points.parts()) {
+        parts.push_back(std::as_bytes(part));
+        checksum = crc32c(part.data(), part.size_bytes(), checksum);
+    }
+    if (!writeWholeFile(path, parts))
         return std::nullopt;
-    return TempPointFile{path, count, crc32c(records.data(), records.size())};
+    return TempPointFile{path, count, checksum};
 }
 
 /// Writes one temporary point file on a thread of its own, while the exporter collects the points that follow.
@@ -51,7 +55,7 @@ template <class Point>
 class PointFileWrite final : public Utility::Threading::NBIThreadWorker
 {
 public:
-    PointFileWrite(std::wstring path, std::vector<Point> points) : m_path(std::move(path)), m_points(std::move(points))
+    PointFileWrite(std::wstring path, PointBuffer<Point> points) : m_path(std::move(path)), m_points(std::move(points))
     {}
 
     void start() override { m_file = writePointFile<Point>(m_path, m_points); }
@@ -60,11 +64,11 @@ public:
 
     /// Read them after the thread has been joined.
     const std::optional<TempPointFile>& file() const { return m_file; }
-    std::vector<Point>& points() { return m_points; }
+    PointBuffer<Point>& points() { return m_points; }
 
 private:
     std::wstring m_path;
-    std::vector<Point> m_points;
+    PointBuffer<Point> m_points;
     std::optional<TempPointFile> m_file;
 };
 
@@ -134,7 +138,6 @@ public:
     std::atomic<bool> indexing{false};
     std::atomic<int> percent{0};
     std::stop_source cancelled;
-    std::vector<Point> spare; ///< Storage of a written file, for the buffer after the one being filled.
 };
 
 template <class Point>
@@ -211,12 +214,9 @@ template <class Point>
 void NBSExporter<Point>::writePoints(std::span<const Point> points)
 {
     while (!points.empty()) {
-        // Growing by itself, the buffer would for a moment hold half as much again.
-        if (m_buffer.empty())
-            m_buffer.reserve(kPointsPerTempFile);
         const std::size_t room = kPointsPerTempFile - m_buffer.size() % kPointsPerTempFile;
         const std::span<const Point> part = points.first(std::min(room, points.size()));
-        m_buffer.insert(m_buffer.end(), part.begin(), part.end());
+        m_buffer.append(part);
         for (const Point& point : part)
             m_impl->measure(point);
         if (m_buffer.size() % kPointsPerTempFile == 0)
@@ -232,7 +232,7 @@ void NBSExporter<Point>::startTempFile()
     if (impl.writing.size() == kFilesWrittenAtOnce)
         finishTempFile();
     const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size() + impl.writing.size());
-    auto file = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, std::move(impl.spare)));
+    auto file = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, {}));
     auto thread = std::make_unique<Utility::Threading::NBThread>(*file);
     thread->start();
     impl.writing.push_back({std::move(file), std::move(thread)});
@@ -260,19 +260,18 @@ void NBSExporter<Point>::finishTempFile()
 
     if (done.front()->file()) {
         impl.input.pointFiles.push_back(*done.front()->file());
-        // This storage takes the points after the next ones: touching fresh pages costs more than filling them.
-        impl.spare = std::move(done.front()->points());
-        impl.spare.clear();
         return;
     }
-    std::vector<Point>& points = done.front()->points();
+    PointBuffer<Point>& points = done.front()->points();
     for (std::size_t later = 1; later < done.size(); ++later) {
         if (done[later]->file())
             Filesystem::remove(done[later]->file()->path);
-        points.insert(points.end(), done[later]->points().begin(), done[later]->points().end());
+        for (const std::span<const Point> part : done[later]->points().parts())
+            points.append(part);
     }
     // They go with the next file, in front of the points that came after them.
-    points.insert(points.end(), m_buffer.begin(), m_buffer.end());
+    for (const std::span<const Point> part : m_buffer.parts())
+        points.append(part);
     m_buffer = std::move(points);
 }
 
@@ -297,10 +296,11 @@ bool NBSExporter<Point>::writeOutNBS(const std::stop_token& cancelled)
 
     while (!m_impl->writing.empty())
         finishTempFile();
-    m_impl->spare = {};
     bool written = m_buffer.empty() || writeTempFile();
     if (written) {
-        m_buffer.shrink_to_fit();
+        m_buffer.clear();
+        // What held the points on their way here goes back to the system before the indexer takes its own.
+        ChunkPool::releaseFree();
         written = m_impl->writeSegmentFile() && m_impl->index();
     }
     m_impl->percent = 100;

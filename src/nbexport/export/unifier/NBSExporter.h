@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/OctreeImportPoint.h>
 #include <nbexport/engine/scan/ScanPose.h>
+#include <nbexport/export/unifier/ChunkPool.h>
 #include <nbexport/foundation/text/NBString.h>
 
 #include <cstddef>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace Varnholt::Stratavox::Export {
+
+/// The points of one temporary file, in chunks that the octree's leaves gave back.
+template <class Point>
+using PointBuffer = ChunkPool::ChunkedValues<Point>;
 
 /// Turns a stream of points, in any order, into a scan file. `Point` is one of the two import point records.
 ///
@@ -74,7 +79,7 @@ private:
     bool writeTempFile();
 
     std::unique_ptr<Impl> m_impl;
-    std::vector<Point> m_buffer;
+    PointBuffer<Point> m_buffer;
 };
 
 extern template class NBSExporter<BasicOctreeImportPoint>;

@@ -293,6 +293,8 @@ void SortOctreeTask<Point>::handOnGroup(std::vector<SortedLeaf>& group)
 template <class Point>
 void SortOctreeTask<Point>::sortExternally(const Leaf& leaf)
 {
+    // The sort takes the memory that the system has, and the pool's blocks serve only leaves and the exporter.
+    ChunkPool::releaseFree();
     const std::wstring leafFile = leaf.bucket()->filePath();
     const std::uint64_t count = leaf.bucket()->counts().flushed;
     ChunkSorter<Record> sorter(Filesystem::parentPath(leafFile), chunkCapacityFor<Point>(count));

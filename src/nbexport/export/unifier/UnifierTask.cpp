@@ -6,6 +6,7 @@
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/BuildOctreeTask.h>
 #include <nbexport/export/unifier/CalcBoundsTask.h>
+#include <nbexport/export/unifier/ChunkPool.h>
 #include <nbexport/export/unifier/CleanupTask.h>
 #include <nbexport/export/unifier/SortOctreeTask.h>
 #include <nbexport/export/unifier/StageList.h>
@@ -69,6 +70,7 @@ public:
         if (code == NBCode::ScanWriteFailed)
             logFileProblem(m_outputPath, "the export could not be written");
         removeCreatedFolders();
+        ChunkPool::releaseFree();
     }
 
     NBTimer timer;
