@@ -30,6 +30,7 @@ TEST(ContainerPartition, GivesEachPointOneSmallBoxThatOverlapsNoOther)
         {"plane", gridPoints(70, 1, 70)},
         {"sparse", randomPoints(300, {{}, 1e5})},
         {"outliers", clusterWithOutliers()},
+        {"placed in several blocks", randomPoints(200'000, {{}, 50.0}, 4)},
     };
     for (const auto& [name, points] : clouds) {
         SCOPED_TRACE(name);
@@ -38,6 +39,7 @@ TEST(ContainerPartition, GivesEachPointOneSmallBoxThatOverlapsNoOther)
         for (const ContainerPartition::Group& group : partition.groups) {
             ASSERT_TRUE(group.count > 0 && group.count <= kMaxPoints);
             ASSERT_TRUE(group.bounds.getSize().equals({}, ContainerGrid::kMaxExtent));
+            ASSERT_TRUE(std::ranges::is_sorted(partition.indicesOf(group))) << "a group keeps the points' order";
             for (const std::uint32_t index : partition.indicesOf(group))
                 uses[index] += group.bounds.pointInBox(points[index].position);
             ASSERT_EQ(std::count_if(partition.groups.begin(), partition.groups.end(),

@@ -2,11 +2,13 @@
 
 #include <nbexport/engine/scan/ContainerGrid.h>
 #include <nbexport/engine/scan/OctreeImportPoint.h>
+#include <nbexport/foundation/threads/ForkJoin.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <numeric>
+#include <utility>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -15,6 +17,8 @@ namespace {
 constexpr double kSmallestExtent = 1e-9;
 constexpr unsigned kMaxCuts = 15;
 constexpr std::size_t kPointsPerCell = 64;
+/// Points are placed in blocks of this many, side by side.
+constexpr std::size_t kPointsPerBlock = std::size_t{1} << 16U;
 
 std::size_t longestAxis(const NBVector3d& size)
 {
@@ -98,14 +102,27 @@ public:
 
     ContainerPartition run()
     {
+        std::vector<NBBox> boxes(blockCount({0, m_points.size()}));
+        parallelFor(boxes.size(), [&](std::size_t block) {
+            const Range places = blockOf({0, m_points.size()}, block);
+            for (std::size_t place = places.first; place < places.end; ++place)
+                boxes[block].updateBounds(m_points[place].position);
+        });
         NBBox bounds;
-        for (const Point& point : m_points)
-            bounds.updateBounds(point.position);
+        for (const NBBox& box : boxes)
+            bounds.updateBounds(box);
         divide({0, m_points.size()}, bounds);
         return std::move(m_result);
     }
 
 private:
+    static std::size_t blockCount(Range range) { return (range.size() + kPointsPerBlock - 1) / kPointsPerBlock; }
+    static Range blockOf(Range range, std::size_t block)
+    {
+        const std::size_t first = range.first + block * kPointsPerBlock;
+        return {first, std::min(range.end, first + kPointsPerBlock)};
+    }
+
     const NBVector3d& positionAt(std::size_t place) const { return m_points[m_result.order[place]].position; }
 
     void divide(Range range, const NBBox& bounds)
@@ -125,18 +142,29 @@ private:
     {
         const CellGrid grid(bounds, std::clamp<unsigned>(std::bit_width(range.size() / kPointsPerCell), 1, kMaxCuts));
 
+        // Each block counts its points in each cell.
+        std::vector<std::vector<std::uint32_t>> counts(blockCount(range));
+        parallelFor(counts.size(), [&](std::size_t block) {
+            counts[block].assign(grid.cellCount(), 0);
+            const Range places = blockOf(range, block);
+            for (std::size_t place = places.first; place < places.end; ++place) {
+                m_cells[place] = grid.cellOf(positionAt(place));
+                ++counts[block][m_cells[place]];
+            }
+        });
         std::vector<std::size_t> cellStarts(grid.cellCount() + 1);
         cellStarts[0] = range.first;
-        for (std::size_t place = range.first; place < range.end; ++place) {
-            m_cells[place] = grid.cellOf(positionAt(place));
-            ++cellStarts[m_cells[place] + 1U];
+        for (std::size_t cell = 0; cell < grid.cellCount(); ++cell) {
+            std::size_t count = 0;
+            for (const std::vector<std::uint32_t>& inBlock : counts)
+                count += inBlock[cell];
+            cellStarts[cell + 1] = cellStarts[cell] + count;
         }
-        std::partial_sum(cellStarts.begin(), cellStarts.end(), cellStarts.begin());
 
         std::vector<Part> parts;
         std::vector<std::uint16_t> partOfCell(grid.cellCount());
         halve({0, grid.cellCount()}, cellStarts, parts, partOfCell);
-        reorder(range, parts, partOfCell);
+        reorder(range, parts, partOfCell, counts);
         return parts;
     }
 
@@ -155,17 +183,39 @@ private:
         }
     }
 
-    /// Also finds the parts' bounds, while the points are still met in the order in which they lie in memory.
-    void reorder(Range range, std::vector<Part>& parts, const std::vector<std::uint16_t>& partOfCell)
+    /// Also finds the parts' bounds, while the points are still met in the order in which they lie in memory. Each
+    /// block places its points of a part after those of the blocks before it, so a part keeps the points' order.
+    void reorder(Range range, std::vector<Part>& parts, const std::vector<std::uint16_t>& partOfCell,
+                 const std::vector<std::vector<std::uint32_t>>& counts)
     {
+        std::vector<std::vector<std::size_t>> next(counts.size(), std::vector<std::size_t>(parts.size()));
         for (Part& part : parts)
             part.range.end = part.range.first;
-        for (std::size_t place = range.first; place < range.end; ++place) {
-            Part& part = parts[partOfCell[m_cells[place]]];
-            part.bounds.updateBounds(positionAt(place));
-            m_reordered[part.range.end++] = m_result.order[place];
+        for (std::size_t block = 0; block < counts.size(); ++block) {
+            for (std::size_t cell = 0; cell < partOfCell.size(); ++cell)
+                next[block][partOfCell[cell]] += counts[block][cell];
+            for (std::size_t part = 0; part < parts.size(); ++part)
+                next[block][part] = std::exchange(parts[part].range.end, parts[part].range.end + next[block][part]);
         }
-        std::copy_n(&m_reordered[range.first], range.size(), &m_result.order[range.first]);
+
+        std::vector<std::vector<NBBox>> boxes(counts.size(), std::vector<NBBox>(parts.size()));
+        parallelFor(counts.size(), [&](std::size_t block) {
+            const Range places = blockOf(range, block);
+            for (std::size_t place = places.first; place < places.end; ++place) {
+                const std::uint16_t part = partOfCell[m_cells[place]];
+                boxes[block][part].updateBounds(positionAt(place));
+                m_reordered[next[block][part]++] = m_result.order[place];
+            }
+        });
+        for (const std::vector<NBBox>& inBlock : boxes) {
+            for (std::size_t part = 0; part < parts.size(); ++part)
+                parts[part].bounds.updateBounds(inBlock[part]);
+        }
+        parallelFor(blockCount(range), [&](std::size_t block) {
+            const Range places = blockOf(range, block);
+            std::copy(&m_reordered[places.first], &m_reordered[places.first] + places.size(),
+                      &m_result.order[places.first]);
+        });
     }
 
     std::span<const Point> m_points;

@@ -23,7 +23,7 @@ constexpr std::size_t kPointsPerContainer = ContainerEntry::kMaxPoints / 2;
 /// Copying from the system's cache is what takes the time, so parts of a file are read side by side.
 constexpr std::size_t kBytesPerRead = 8U << 20U;
 /// Dividing a file into containers runs mostly on one core, so a few files are divided side by side.
-constexpr std::size_t kMaxFilesAtOnce = 2;
+constexpr std::size_t kMaxFilesAtOnce = 3;
 /// What a file's points take while they are made into containers, beside their records: their encoded form, the
 /// order of the partition and its cells.
 constexpr std::size_t kWorkBytesPerPoint = sizeof(VoxelLeafNode) + 12;
