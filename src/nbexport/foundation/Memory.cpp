@@ -147,24 +147,10 @@ void getMemoryStats(NBMemoryStats& stats)
     }
 }
 
-void* mapPages(std::size_t bytes, std::size_t alignment)
+void* mapPages(std::size_t bytes)
 {
-    // Mapped with room to spare, then cut down to an aligned block.
-    const std::size_t mapped = bytes + alignment;
-    void* const block = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        return nullptr;
-    auto* const start = static_cast<char*>(block);
-    char* const aligned = start + (alignment - reinterpret_cast<std::uintptr_t>(start) % alignment) % alignment;
-    if (aligned > start)
-        ::munmap(start, static_cast<std::size_t>(aligned - start));
-    if (char* const end = start + mapped; end > aligned + bytes)
-        ::munmap(aligned + bytes, static_cast<std::size_t>(end - (aligned + bytes)));
-#ifdef MADV_HUGEPAGE
-    // Fewer, larger pages to touch; without them the block is as good.
-    ::madvise(aligned, bytes, MADV_HUGEPAGE);
-#endif
-    return aligned;
+    void* const block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
 }
 
 void unmapPages(void* pages, std::size_t bytes)

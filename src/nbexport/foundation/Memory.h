@@ -29,9 +29,9 @@ std::optional<std::uint64_t> addressSpaceLeft();
 /// Gives memory that was freed back to the system. Until then the figures may go on counting it as used.
 void returnFreedMemory();
 
-/// Fresh memory of `bytes`, at an address that is a multiple of `alignment` (a power of two, and of the page size),
-/// in the system's large pages where it has them. Null when there is no room. Give it back with `unmapPages`.
-void* mapPages(std::size_t bytes, std::size_t alignment);
+/// Fresh memory of `bytes`, page-aligned, that the allocator does not keep when it is given back: `unmapPages` returns
+/// it to the system at once. Null when there is no room.
+void* mapPages(std::size_t bytes);
 /// Gives the memory of `mapPages` back to the system at once.
 void unmapPages(void* pages, std::size_t bytes);
 

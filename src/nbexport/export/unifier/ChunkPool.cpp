@@ -13,8 +13,6 @@ namespace {
 /// Blocks are cut from slabs of this size, which go back to the system whole.
 constexpr std::size_t kSlabBytes = std::size_t{8} << 20U;
 constexpr std::size_t kChunksPerSlab = kSlabBytes / kChunkBytes;
-/// The size of the system's large pages on most machines.
-constexpr std::size_t kSlabAlignment = std::size_t{2} << 20U;
 
 std::mutex poolMutex;
 // Guarded by `poolMutex`.
@@ -23,7 +21,7 @@ std::vector<std::byte*> freeChunks;
 
 void addSlab()
 {
-    auto* const slab = static_cast<std::byte*>(Memory::mapPages(kSlabBytes, kSlabAlignment));
+    auto* const slab = static_cast<std::byte*>(Memory::mapPages(kSlabBytes));
     if (slab == nullptr)
         throw std::bad_alloc();
     try {
