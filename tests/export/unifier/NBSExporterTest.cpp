@@ -9,9 +9,11 @@
 #include <support/TestScan.h>
 #include <support/Vectors.h>
 
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <tuple>
 
 namespace Varnholt::Stratavox::Testing {
@@ -167,6 +169,28 @@ TEST_F(NBSExporter, PointsThatCouldNotBeWrittenInTimeAreNotLost)
     }
     ASSERT_TRUE(exporter.writeOutNBS());
     EXPECT_EQ(load().getTotalAmountOfPoints(), 4'000'000U);
+}
+
+TEST_F(NBSExporter, AFileThatFailsTakesTheFilesWrittenAfterItBackWithIt)
+{
+    // The first file cannot be made; the second, written meanwhile, can. Both sets of points go out again, in order.
+    BasicExporter exporter(path);
+    const std::wstring first = folder / L"temp/inter7_00.temp05";
+    const std::wstring second = folder / L"temp/inter7_01.temp05";
+    ASSERT_TRUE(Filesystem::createDirectory(first));
+    fillOneTempFile(exporter);
+    fillOneTempFile(exporter);
+    // Once the second is complete, the first has long failed.
+    constexpr std::uint64_t kFullSize = 8 + BasicExporter::kPointsPerTempFile * sizeof(BasicOctreeImportPoint);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Filesystem::fileSize(second) != kFullSize && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(Filesystem::fileSize(second), kFullSize);
+    ASSERT_TRUE(Filesystem::remove(first));
+
+    ASSERT_TRUE(exporter.writeOutNBS());
+    EXPECT_EQ(load().getTotalAmountOfPoints(), 4'000'000U);
+    EXPECT_FALSE(Filesystem::exists(second));
 }
 
 TEST_F(NBSExporter, AFullFileWithoutAThreadToWriteItFailsAndLeavesNothing)
