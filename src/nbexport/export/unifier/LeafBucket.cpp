@@ -12,7 +12,7 @@ template <class Point>
 void LeafBucket<Point>::appendPoints(std::span<const Record> records)
 {
     const std::scoped_lock lock(m_pointsLock);
-    std::uint64_t place = reserveHeld(records.size());
+    std::uint64_t place = m_points.grow(records.size());
     for (const Record& record : records)
         at(place++) = record;
 }
@@ -21,12 +21,6 @@ template <class Point>
 std::uint64_t LeafBucket<Point>::reserve(std::uint64_t count)
 {
     const std::scoped_lock lock(m_pointsLock);
-    return reserveHeld(count);
-}
-
-template <class Point>
-std::uint64_t LeafBucket<Point>::reserveHeld(std::uint64_t count)
-{
     return m_points.grow(count);
 }
 

@@ -60,8 +60,6 @@ public:
     std::optional<Records> takeChunks(std::uint64_t budget);
 
 private:
-    std::uint64_t reserveHeld(std::uint64_t count);
-
     const std::wstring& m_tempFolder;
     Records m_points;
     std::uint64_t m_flushedCount = 0;
