@@ -65,13 +65,17 @@ public:
     void append(std::span<const T> values)
     {
         while (!values.empty()) {
-            const std::size_t place = grow(0);
-            const std::size_t room = kPerChunk<T> - place % kPerChunk<T>;
-            const std::size_t count = std::min(room, values.size());
-            grow(count);
-            std::copy_n(values.data(), count, &(*this)[place]);
+            // Up to the end of the last chunk, which holds the values as one block.
+            const std::size_t count = std::min(kPerChunk<T> - m_size % kPerChunk<T>, values.size());
+            std::copy_n(values.data(), count, &(*this)[grow(count)]);
             values = values.subspan(count);
         }
+    }
+
+    void append(const ChunkedValues& other)
+    {
+        for (const std::span<const T> part : other.parts())
+            append(part);
     }
 
     /// The values, a chunk's worth at a time.

@@ -266,12 +266,10 @@ void NBSExporter<Point>::finishTempFile()
     for (std::size_t later = 1; later < done.size(); ++later) {
         if (done[later]->file())
             Filesystem::remove(done[later]->file()->path);
-        for (const std::span<const Point> part : done[later]->points().parts())
-            points.append(part);
+        points.append(done[later]->points());
     }
     // They go with the next file, in front of the points that came after them.
-    for (const std::span<const Point> part : m_buffer.parts())
-        points.append(part);
+    points.append(m_buffer);
     m_buffer = std::move(points);
 }
 
@@ -298,7 +296,6 @@ bool NBSExporter<Point>::writeOutNBS(const std::stop_token& cancelled)
         finishTempFile();
     bool written = m_buffer.empty() || writeTempFile();
     if (written) {
-        m_buffer.clear();
         // What held the points on their way here goes back to the system before the indexer takes its own.
         ChunkPool::releaseFree();
         written = m_impl->writeSegmentFile() && m_impl->index();

@@ -27,6 +27,21 @@ constexpr std::uint64_t kMaxChunks = 256;
 constexpr std::uint64_t kMinRecordsPerChunk = 1024;
 constexpr std::uint64_t kRecordsPerLeafFileBlock = 128;
 
+template <class Key>
+std::size_t byteOf(const Key& key, unsigned shift)
+{
+    return key.mortonCode >> shift & 0xFFU;
+}
+
+/// Moves `from` into `to` in the order of the code's byte at `shift`, keeping keys of one byte in their order.
+/// `starts` holds the place of each byte value's first key, and is left holding the place after its last.
+template <class Key>
+void scatterByByte(std::span<const Key> from, std::span<Key> to, unsigned shift, std::array<std::size_t, 256>& starts)
+{
+    for (const Key& key : from)
+        to[starts[byteOf(key, shift)]++] = key;
+}
+
 /// Sorts by Morton code, keeping keys of equal codes in their order, one byte of the code at a time. `scratch` is as
 /// long as `keys`; the answer is whichever of the two holds the result.
 template <class Key>
@@ -38,7 +53,7 @@ std::span<Key> radixSort(std::span<Key> keys, std::span<Key> scratch)
     std::array<std::array<std::size_t, kValues>, kDigits> counts{};
     for (const Key& key : keys) {
         for (std::size_t digit = 0; digit < kDigits; ++digit)
-            ++counts[digit][key.mortonCode >> (digit * kDigitBits) & (kValues - 1)];
+            ++counts[digit][byteOf(key, digit * kDigitBits)];
     }
     for (std::size_t digit = 0; digit < kDigits; ++digit) {
         std::array<std::size_t, kValues>& starts = counts[digit];
@@ -46,8 +61,7 @@ std::span<Key> radixSort(std::span<Key> keys, std::span<Key> scratch)
         if (std::ranges::find(starts, keys.size()) != starts.end())
             continue;
         std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), std::size_t{0});
-        for (const Key& key : keys)
-            scratch[starts[key.mortonCode >> (digit * kDigitBits) & (kValues - 1)]++] = key;
+        scatterByByte<Key>(keys, scratch, digit * kDigitBits, starts);
         std::swap(keys, scratch);
     }
     return keys;
@@ -183,20 +197,17 @@ void SortOctreeTask<Point>::divideIntoPieces(SortedLeaf& sorted) const
     for (const MortonKey& key : scratch)
         differing |= key.mortonCode ^ scratch.front().mortonCode;
     const unsigned shift = differing == 0 ? 0 : (63U - static_cast<unsigned>(std::countl_zero(differing))) / 8 * 8;
-    std::array<std::size_t, 257> starts{};
+    std::array<std::size_t, 256> ends{};
     for (const MortonKey& key : scratch)
-        ++starts[(key.mortonCode >> shift & 0xFFU) + 1];
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    std::array<std::size_t, 256> next{};
-    std::copy_n(starts.begin(), next.size(), next.begin());
-    for (const MortonKey& key : scratch)
-        keys[next[key.mortonCode >> shift & 0xFFU]++] = key;
+        ++ends[byteOf(key, shift)];
+    std::exclusive_scan(ends.begin(), ends.end(), ends.begin(), std::size_t{0});
+    scatterByByte<MortonKey>(scratch, keys, shift, ends);
 
     // Neighbouring small bytes share a piece, which keeps the pieces worth a task.
     for (std::size_t begin = 0, byte = 0; begin < count;) {
-        std::size_t end = starts[++byte];
-        while (byte < 256 && end - begin < kMinRecordsPerPiece)
-            end = starts[++byte];
+        std::size_t end = ends[byte++];
+        while (byte < ends.size() && end - begin < kMinRecordsPerPiece)
+            end = ends[byte++];
         sorted.pieces.push_back({.keys = keys.subspan(begin, end - begin),
                                  .scratch = scratch.subspan(begin, end - begin),
                                  .room = sorted.keptRoom.subspan(begin, end - begin)});
