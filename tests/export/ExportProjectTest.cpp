@@ -183,7 +183,8 @@ TEST_F(PointExport, E57KeepsEveryPointAcrossBlocks)
     const LogCapture log;
     run({{L"a.e57", 0}});
     EXPECT_TRUE(e57Points(L"a.e57") == servedPositions(state));
-    EXPECT_TRUE(log.contains("total points written to e57: 102500"));
+    // Whole, without a line end: a sink that prints a message a line would print a blank line after it.
+    EXPECT_THAT(log.messages(), testing::Contains("total points written to e57: 102500"));
 }
 
 TEST_F(PointExport, AHostMayChooseContainersAndAddPoints)

@@ -170,7 +170,7 @@ void E57Exporter::closeScan()
     if (!std::exchange(m_scanOpen, false))
         return;
     if (writeBlock() && attempt([&] { m_writer->endPointSet(m_columnGroups); }))
-        logDetail("total points written to e57: " + std::to_string(m_pointsWritten) + '\n');
+        logDetail("total points written to e57: " + std::to_string(m_pointsWritten));
 }
 
 bool E57Exporter::close()

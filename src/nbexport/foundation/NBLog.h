@@ -11,7 +11,7 @@ namespace Varnholt::Stratavox {
 class NBLog
 {
 public:
-    /// Receives UTF-8 text, one call at a time. It must not use the log itself.
+    /// Receives UTF-8 text, one call at a time, one message a call, without a line end. It must not use the log itself.
     using Sink = std::function<void(std::string_view text, bool isDetail)>;
 
     static NBLog* getLogFile();

@@ -38,7 +38,9 @@ public:
     /// Has no effect before `start`. Until the finished scan, or project, is in its place, it ends the job with
     /// `Cancelled` and leaves the earlier files; after that it changes neither the files nor the result.
     void cancel() override;
-    /// Also true after a run that failed.
+    /// True after a cancel, and after a run that a stage or the project's assembly failed. False after a run that
+    /// failed before any stage ran (101 with a folder that could not be made, or an output that would overwrite an
+    /// input), which has nothing to undo.
     bool isCancelled() const override;
 
     /// 0 to 100, over all stages.

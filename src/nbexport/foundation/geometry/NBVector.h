@@ -103,7 +103,8 @@ constexpr NBVector3T<T> componentMax(const NBVector3T<T>& a, const NBVector3T<T>
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
-/// Four components; as a colour they are red, green, blue and alpha.
+/// Four components; as a colour they are red, green, blue and a fourth byte that is no opacity (a scan keeps a point's
+/// intensity there).
 template <typename T>
 struct NBVector4T
 {

@@ -58,8 +58,9 @@ public:
     /// intensity in it. With `Attribute::Intensity` the intensity takes its place; without, it is kept as given, so
     /// give 255. Without `Attribute::Color` the scan has no colour to export.
     virtual void getColor(NBVector4ub& color) const = 0;
-    /// From 0 (darkest) to 1 (brightest), kept as a byte. If an intensity of the points kept lies outside that range,
-    /// their lowest to highest intensity is stretched over it instead; one that is not a number becomes 0.
+    /// From 0 (darkest) to 1 (brightest), kept as a byte: the intensity times 255, rounded to the nearest of 0 to 255.
+    /// If an intensity of the points kept lies outside that range, their lowest to highest intensity is stretched over
+    /// 0 to 255 instead, rounded the same way; one that is not a number becomes 0.
     virtual void getIntensity(float& intensity) const = 0;
     /// An index of `NormalUtils` (`NormalUtils::indexForNormal`); `NormalUtils::kNoNormal`, 0, for no normal.
     virtual void getNormal(std::uint16_t& normalIndex) const = 0;
