@@ -2,7 +2,7 @@
 
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/UnifierTask.h>
-#include <nbexport/foundation/Memory.h>
+#include <nbexport/foundation/MemoryTesting.h>
 #include <nbexport/foundation/NBTimer.h>
 #include <nbexport/foundation/files/Filesystem.h>
 

@@ -6,7 +6,8 @@ include(GNUInstallDirs)
 set(package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/nbexport)
 
 install(TARGETS nbexport EXPORT nbexport INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY src/nbexport TYPE INCLUDE FILES_MATCHING PATTERN "*.h")
+# A *Testing.h header declares a test seam, which would change every job of a host's process: the tests alone reach it.
+install(DIRECTORY src/nbexport TYPE INCLUDE FILES_MATCHING PATTERN "*.h" PATTERN "*Testing.h" EXCLUDE)
 install(EXPORT nbexport NAMESPACE nbexport:: FILE nbexportConfig.cmake DESTINATION ${package_folder})
 
 write_basic_package_version_file(nbexportConfigVersion.cmake COMPATIBILITY SameMajorVersion)

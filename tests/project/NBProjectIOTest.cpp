@@ -5,7 +5,7 @@
 #include <support/TempFolder.h>
 #include <support/TestProject.h>
 
-#include <nbexport/foundation/Memory.h>
+#include <nbexport/foundation/MemoryTesting.h>
 #include <nbexport/foundation/text/Strings.h>
 #include <nbexport/project/container/DashReplacingWriter.h>
 #include <nbexport/project/container/XmlNormalisation.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nbexport/foundation/threads/ThreadStart.h>
+#include <nbexport/foundation/threads/ThreadStartTesting.h>
 
 namespace Varnholt::Stratavox::Testing {
 

@@ -1,4 +1,5 @@
 #include <nbexport/foundation/Memory.h>
+#include <nbexport/foundation/MemoryTesting.h>
 
 #include <nbexport/foundation/files/NativePath.h>
 

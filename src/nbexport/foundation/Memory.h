@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,23 +36,6 @@ void unmapPages(void* pages, std::size_t bytes);
 
 /// The figures that the "proc" and "sys" trees below `root` describe; the running system's root is "/".
 NBMemoryStats readSystemStats(const std::wstring& root);
-
-/// While it lives, `getMemoryStats` answers with these figures, on every thread.
-class ScopedStats
-{
-public:
-    /// Called by one thread at a time.
-    using Source = std::function<NBMemoryStats()>;
-
-    explicit ScopedStats(Source source);
-    explicit ScopedStats(const NBMemoryStats& fixed);
-    ~ScopedStats();
-    ScopedStats(const ScopedStats&) = delete;
-    ScopedStats& operator=(const ScopedStats&) = delete;
-
-private:
-    Source m_previous;
-};
 
 } // namespace Memory
 } // namespace Varnholt::Stratavox

@@ -3,7 +3,7 @@
 #include <nbexport/export/unifier/FillTreeWorker.h>
 #include <nbexport/export/unifier/FlushTreeWorker.h>
 #include <nbexport/export/unifier/MemoryBudget.h>
-#include <nbexport/foundation/Memory.h>
+#include <nbexport/foundation/MemoryTesting.h>
 #include <nbexport/foundation/threads/NBThread.h>
 
 #include <support/TempFolder.h>

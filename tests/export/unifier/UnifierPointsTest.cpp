@@ -1,7 +1,7 @@
 #include "ListSource.h"
 
 #include <nbexport/export/unifier/UnifierTask.h>
-#include <nbexport/foundation/Memory.h>
+#include <nbexport/foundation/MemoryTesting.h>
 #include <nbexport/foundation/files/NativePath.h>
 
 #include <support/TempFolder.h>

@@ -3,7 +3,7 @@
 #include <nbexport/export/unifier/UnifierTask.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/files/NativePath.h>
-#include <nbexport/foundation/threads/ForkJoin.h>
+#include <nbexport/foundation/threads/ForkJoinTesting.h>
 
 #include <support/TempFolder.h>
 

@@ -1,8 +1,8 @@
 #include "ListSource.h"
 
-#include <nbexport/export/unifier/UnifierCheckpoint.h>
+#include <nbexport/export/unifier/UnifierCheckpointTesting.h>
 #include <nbexport/export/unifier/UnifierTask.h>
-#include <nbexport/foundation/Memory.h>
+#include <nbexport/foundation/MemoryTesting.h>
 
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>

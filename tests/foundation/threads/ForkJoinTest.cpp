@@ -1,4 +1,5 @@
 #include <nbexport/foundation/threads/ForkJoin.h>
+#include <nbexport/foundation/threads/ForkJoinTesting.h>
 
 #include <gmock/gmock.h>
 

@@ -1,4 +1,5 @@
 #include <nbexport/export/unifier/UnifierCheckpoint.h>
+#include <nbexport/export/unifier/UnifierCheckpointTesting.h>
 
 #include <mutex>
 #include <utility>

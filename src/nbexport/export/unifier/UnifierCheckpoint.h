@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 namespace Varnholt::Stratavox::Export {
 
 /// Steps of a unifier run after its source has been read for the last time, on the job's thread. Until the run has
@@ -16,21 +14,5 @@ enum class UnifierCheckpoint
 
 /// Tells the watcher, if there is one, that the job's thread has reached `checkpoint`.
 void passCheckpoint(UnifierCheckpoint checkpoint);
-
-/// While it lives, `passCheckpoint` calls `watcher`, on the job's thread. It lets a test act at a step that no source
-/// or memory query reaches.
-class ScopedCheckpointWatch
-{
-public:
-    using Watcher = std::function<void(UnifierCheckpoint)>;
-
-    explicit ScopedCheckpointWatch(Watcher watcher);
-    ~ScopedCheckpointWatch();
-    ScopedCheckpointWatch(const ScopedCheckpointWatch&) = delete;
-    ScopedCheckpointWatch& operator=(const ScopedCheckpointWatch&) = delete;
-
-private:
-    Watcher m_previous;
-};
 
 } // namespace Varnholt::Stratavox::Export

@@ -15,11 +15,4 @@ void forkJoin(const std::function<void()>& here, const std::function<void()>& el
 /// Exceptions are handled as by `forkJoin`; after one, no further calls begin.
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
 
-namespace Testing {
-
-/// While true, every fork runs both of its sides on the forking thread, as on a machine with a single core.
-void runForksInline(bool runInline);
-
-} // namespace Testing
-
 } // namespace Varnholt::Stratavox

@@ -1,4 +1,5 @@
 #include <nbexport/foundation/threads/ThreadStart.h>
+#include <nbexport/foundation/threads/ThreadStartTesting.h>
 
 #include <atomic>
 #include <cerrno>

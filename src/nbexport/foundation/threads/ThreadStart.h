@@ -15,11 +15,4 @@ std::thread startThread(std::function<void()> work);
 /// Runs `work` on a new thread; the future holds its end or its exception, and waits for the thread when destroyed.
 std::future<void> startTask(std::function<void()> work);
 
-namespace Testing {
-
-/// While true, every start above fails as if the system had no thread left.
-void refuseThreadStarts(bool refuse);
-
-} // namespace Testing
-
 } // namespace Varnholt::Stratavox::Utility::Threading
