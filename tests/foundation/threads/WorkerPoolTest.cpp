@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -51,6 +53,32 @@ TEST(WorkerPool, WithoutAThreadToStartItDoesAllTheWorkOnTheForkingThread)
     EXPECT_EQ(sumOnThePool(*pool, 1, 1000, threads, mutex), 500'500);
     EXPECT_EQ(threads, std::set{std::this_thread::get_id()});
     EXPECT_THROW(pool->forkJoin([] {}, [] { throw std::range_error("failed"); }), std::range_error);
+}
+
+/// A pool of `wanted` threads that got only `given` of them.
+void startShortOfThreads(std::optional<WorkerPool>& pool, std::size_t wanted, std::size_t given)
+{
+    const FewThreadsLeft fewThreads(given);
+    pool.emplace(wanted);
+}
+
+/// Lets the pool try again at its next fork to start the threads it is missing.
+void waitForTheRetry()
+{
+    std::this_thread::sleep_for(WorkerPool::kRetryPeriod);
+}
+
+TEST(WorkerPool, APoolThatGotSomeOfItsThreadsStartsTheRestAtALaterFork)
+{
+    const LogCapture log;
+    std::optional<WorkerPool> pool;
+    startShortOfThreads(pool, 6, 2);
+    EXPECT_EQ(pool->getThreadCount(), 2U);
+    EXPECT_TRUE(log.contains("the worker pool runs with 2 of 6 threads: no thread can be started"));
+
+    waitForTheRetry();
+    pool->forkJoin([] {}, [] {});
+    EXPECT_EQ(pool->getThreadCount(), 6U);
 }
 
 TEST(WorkerPool, SidesThatWaitForEachOtherEndOnAPoolOfOneThread)

@@ -3,17 +3,26 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace Varnholt::Stratavox::Utility::Threading {
 namespace {
 
-std::atomic<bool> refusing{false};
+constexpr std::size_t kStartsUnlimited = SIZE_MAX;
+
+/// How many more starts a test lets succeed.
+std::atomic<std::size_t> startsLeft{kStartsUnlimited};
 
 void requireThreadsGiven()
 {
-    if (refusing.load(std::memory_order_relaxed))
-        throw std::system_error(EAGAIN, std::generic_category(), "no thread can be started");
+    std::size_t left = startsLeft.load(std::memory_order_relaxed);
+    do {
+        if (left == kStartsUnlimited)
+            return;
+        if (left == 0)
+            throw std::system_error(EAGAIN, std::generic_category(), "no thread can be started");
+    } while (!startsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed));
 }
 
 } // namespace
@@ -32,7 +41,12 @@ std::future<void> startTask(std::function<void()> work)
 
 void Testing::refuseThreadStarts(bool refuse)
 {
-    refusing = refuse;
+    startsLeft = refuse ? 0 : kStartsUnlimited;
+}
+
+void Testing::refuseThreadStartsAfter(std::size_t starts)
+{
+    startsLeft = starts;
 }
 
 } // namespace Varnholt::Stratavox::Utility::Threading

@@ -72,9 +72,10 @@ void WorkerPool::startMissingThreads()
 {
     const std::scoped_lock lock(m_mutex);
     m_lastAttempt = std::chrono::steady_clock::now().time_since_epoch().count();
-    const std::size_t room = m_threads.size() + threadsWithRoom();
+    // Without a limit the room is boundless, and added to the threads started it would wrap.
+    const std::size_t target = m_threads.size() + std::min(m_wanted - m_threads.size(), threadsWithRoom());
     try {
-        while (m_threads.size() < std::min(m_wanted, room)) {
+        while (m_threads.size() < target) {
             m_threads.push_back(Utility::Threading::startThread([this] { serve(); }));
             ++m_started;
         }
