@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -79,6 +81,37 @@ TEST(WorkerPool, APoolThatGotSomeOfItsThreadsStartsTheRestAtALaterFork)
     waitForTheRetry();
     pool->forkJoin([] {}, [] {});
     EXPECT_EQ(pool->getThreadCount(), 6U);
+}
+
+TEST(WorkerPool, TheLineOfAShortageIsLoggedOutsideThePoolSoThatTheSinkMayFork)
+{
+    std::optional<WorkerPool> pool;
+    startShortOfThreads(pool, 6, 2);
+    waitForTheRetry();
+
+    // The sink waits for another thread's fork, then forks itself. The wait ends on time only if that fork stalls,
+    // and the other thread's future outlives the sink so that a stalled fork can still end.
+    constexpr std::chrono::seconds kGenerousWait{30};
+    std::future<void> otherFork;
+    std::optional<std::future_status> otherForkWait;
+    bool forkedInTheSink = false;
+    const LogCapture log([&](std::string_view message) {
+        if (message.find("4 of 6") == std::string_view::npos)
+            return;
+        otherFork = std::async(std::launch::async, [&] { pool->forkJoin([] {}, [] {}); });
+        otherForkWait = otherFork.wait_for(kGenerousWait);
+        if (otherForkWait == std::future_status::ready)
+            pool->forkJoin([] {}, [&] { forkedInTheSink = true; });
+    });
+    {
+        const FewThreadsLeft fewThreads(2);
+        pool->forkJoin([] {}, [] {});
+    }
+
+    EXPECT_TRUE(log.contains("the worker pool runs with 4 of 6 threads"));
+    EXPECT_EQ(otherForkWait, std::future_status::ready) << "the other thread's fork waited for the sink";
+    EXPECT_TRUE(forkedInTheSink);
+    EXPECT_EQ(pool->getThreadCount(), 4U);
 }
 
 TEST(WorkerPool, SidesThatWaitForEachOtherEndOnAPoolOfOneThread)

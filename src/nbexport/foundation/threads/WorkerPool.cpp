@@ -70,8 +70,19 @@ WorkerPool& WorkerPool::shared()
 
 void WorkerPool::startMissingThreads()
 {
-    const std::scoped_lock lock(m_mutex);
-    m_lastAttempt = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::string shortage;
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_lastAttempt = std::chrono::steady_clock::now().time_since_epoch().count();
+        shortage = startThreadsWithRoom();
+    }
+    // After the lock: a slow sink would stall every fork, and one that forks would wait for itself.
+    if (!shortage.empty())
+        NBLog::getLogFile()->addMessage(shortage, false);
+}
+
+std::string WorkerPool::startThreadsWithRoom()
+{
     // Without a limit the room is boundless, and added to the threads started it would wrap.
     const std::size_t target = m_threads.size() + std::min(m_wanted - m_threads.size(), threadsWithRoom());
     try {
@@ -79,11 +90,10 @@ void WorkerPool::startMissingThreads()
             m_threads.push_back(Utility::Threading::startThread([this] { serve(); }));
             ++m_started;
         }
-        if (m_threads.size() < m_wanted)
-            logShortage("the address space limit leaves no room for more");
     } catch (const std::exception& refusal) {
-        logShortage(refusal.what());
+        return shortageLine(refusal.what());
     }
+    return m_threads.size() < m_wanted ? shortageLine("the address space limit leaves no room for more") : "";
 }
 
 std::size_t WorkerPool::threadsWithRoom()
@@ -98,13 +108,13 @@ std::size_t WorkerPool::threadsWithRoom()
     return static_cast<std::size_t>(*left / kShareOfRoomForThreads / (stackSize + kAllocatorArenaSize));
 }
 
-void WorkerPool::logShortage(const std::string& cause)
+std::string WorkerPool::shortageLine(const std::string& cause)
 {
     // Once for each number of threads, as forks try again every second.
-    if (std::exchange(m_threadsLogged, m_threads.size()) != m_threads.size())
-        NBLog::getLogFile()->addMessage("the worker pool runs with " + std::to_string(m_threads.size()) + " of " +
-                                            std::to_string(m_wanted) + " threads: " + cause,
-                                        false);
+    if (std::exchange(m_threadsLogged, m_threads.size()) == m_threads.size())
+        return {};
+    return "the worker pool runs with " + std::to_string(m_threads.size()) + " of " + std::to_string(m_wanted) +
+           " threads: " + cause;
 }
 
 void WorkerPool::forkJoin(const std::function<void()>& here, const std::function<void()>& elsewhere)

@@ -45,10 +45,14 @@ public:
 private:
     struct Side;
 
+    /// Logs a shortage after the lock, so that the log's sink may fork.
     void startMissingThreads();
+    /// Under the lock. Returns the line that tells a shortage, if there is one to tell.
+    std::string startThreadsWithRoom();
     /// How many more threads the address space limit leaves room for.
     static std::size_t threadsWithRoom();
-    void logShortage(const std::string& cause);
+    /// Under the lock. The line that tells a shortage, or nothing if the last one told the same number of threads.
+    std::string shortageLine(const std::string& cause);
     void serve();
     /// Queues `side` if an idle thread can take it.
     bool handOver(Side& side);
