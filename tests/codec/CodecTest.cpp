@@ -106,6 +106,36 @@ TEST(Jpeg, DecodesIntoRowsThatAreLargeEnoughAndRefusesAllElse)
     }
 }
 
+TEST(ImageFiles, StopBeforeTheRowAtWhichTheyAreAskedTo)
+{
+    const TempFolder folder;
+    constexpr std::uint32_t kRows = 10;
+    const Bytes row(4 * 3);
+    std::uint32_t rowsAsked = 0;
+    const auto png = [&](const std::function<bool()>& stop) {
+        return writePngFile(
+            folder / L"a.png", kRows, 4,
+            [&](auto column, auto row, auto&... channels) {
+                rowsAsked += column == 0 ? 1 : 0;
+                position(column, row, channels...);
+            },
+            stop);
+    };
+    const auto jpeg = [&](const std::function<bool()>& stop) {
+        const auto rowAt = [&](std::uint32_t) { return ++rowsAsked, row.data(); };
+        return writeJpegFile(folder / L"a.jpg", rowAt, kRows, 4, stop);
+    };
+    for (const auto& write : {std::function(png), std::function(jpeg)}) {
+        int looks = 0;
+        rowsAsked = 0;
+        EXPECT_FALSE(write([&] { return ++looks > 3; }));
+        EXPECT_EQ(rowsAsked, 3U);
+        rowsAsked = 0;
+        EXPECT_TRUE(write([] { return false; }));
+        EXPECT_EQ(rowsAsked, kRows);
+    }
+}
+
 TEST(ImageFiles, EveryFailureIsFalse)
 {
     const TempFolder folder;

@@ -144,5 +144,49 @@ TEST_F(PanoramaExport, ACancelAlwaysEndsAsCancelled)
     }
 }
 
+/// Calls `onLook` at every look at its cancelled flag, after the look.
+struct WatchedPanoramaExport : ExportPanoImageTask
+{
+    using ExportPanoImageTask::ExportPanoImageTask;
+    bool isCancelled() const override
+    {
+        const bool cancelled = ExportPanoImageTask::isCancelled();
+        onLook();
+        return cancelled;
+    }
+    std::function<void()> onLook;
+};
+
+TEST_F(PanoramaExport, ACancelWhileAnImageIsWrittenOrBeforeItIsInPlaceLeavesNothingOfIt)
+{
+    addShot(L"a");
+    addShot(L"b");
+    for (const wchar_t* format : {L"png", L"jpeg"}) {
+        int looksAtOneImage = 0;
+        WatchedPanoramaExport uncancelled({ids.front()}, &project, &repository, output.path(), format);
+        uncancelled.onLook = [&] { ++looksAtOneImage; };
+        uncancelled.start();
+        ASSERT_EQ(uncancelled.getReturnCode(), NBCode::Success);
+        ASSERT_GT(looksAtOneImage, 10) << "the writer looks before each row";
+        Filesystem::removeAll(output.path());
+        Filesystem::createDirectory(output.path());
+
+        // Halfway through the rows, and just after the last look, before the image is put in place.
+        for (const int cancelAt : {looksAtOneImage / 2, looksAtOneImage}) {
+            WatchedPanoramaExport job(ids, &project, &repository, output.path(), format);
+            int looks = 0;
+            job.onLook = [&] {
+                if (++looks == cancelAt)
+                    job.cancel();
+            };
+            job.start();
+            EXPECT_EQ(job.getReturnCode(), NBCode::Cancelled) << cancelAt;
+            EXPECT_EQ(job.getErrorDetails().getType(), NBExportProcessError::Type::None);
+            EXPECT_LE(looks, cancelAt + 2) << "the writer stops at its next look";
+            EXPECT_TRUE(output.entries().empty()) << cancelAt;
+        }
+    }
+}
+
 } // namespace
 } // namespace Varnholt::Stratavox::Export

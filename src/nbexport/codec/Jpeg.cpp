@@ -117,7 +117,8 @@ bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::ui
         path, [&](std::uint32_t row) { return pixels + RgbImage::kBytesPerPixel * width * row; }, height, width);
 }
 
-bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width)
+bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width,
+                   const std::function<bool()>& stop)
 {
     if (height == 0 || width == 0)
         return false;
@@ -136,6 +137,8 @@ bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::ui
         jpeg_set_quality(&info, kQuality, TRUE);
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < height) {
+            if (stop && stop())
+                return false;
             auto* row = const_cast<JSAMPROW>(rowAt(info.next_scanline));
             jpeg_write_scanlines(&info, &row, 1);
         }

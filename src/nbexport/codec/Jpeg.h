@@ -37,7 +37,9 @@ bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::ui
 /// Answers the pixels of a row, which must last until it is called again.
 using JpegRowSource = std::function<const std::uint8_t*(std::uint32_t row)>;
 
-/// The same for an image whose rows do not lie in one block.
-bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width);
+/// The same for an image whose rows do not lie in one block. False also when `stop`, asked before each row, answers
+/// true.
+bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width,
+                   const std::function<bool()>& stop = {});
 
 } // namespace Varnholt::Stratavox

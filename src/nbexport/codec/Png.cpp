@@ -23,7 +23,8 @@ public:
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
 
-    /// A failure leaves `steps` by a long jump, so they must not own anything that has a destructor.
+    /// A failure leaves `steps` by a long jump, so they must not own anything that has a destructor. They answer
+    /// whether they got to the end.
     template <class Steps>
     bool run(Steps steps)
     {
@@ -33,8 +34,7 @@ public:
         m_info = png_create_info_struct(m_png);
         if (m_info == nullptr)
             return false;
-        steps(m_png, m_info);
-        return true;
+        return steps(m_png, m_info);
     }
 
 private:
@@ -58,7 +58,8 @@ void fillRow(std::vector<std::uint8_t>& pixels, std::uint64_t row, const PngPixe
 
 } // namespace
 
-bool writePngFile(const std::wstring& path, int height, int width, const PngPixelSource& pixelAt)
+bool writePngFile(const std::wstring& path, int height, int width, const PngPixelSource& pixelAt,
+                  const std::function<bool()>& stop)
 {
     if (height < 1 || width < 1)
         return false;
@@ -75,10 +76,13 @@ bool writePngFile(const std::wstring& path, int height, int width, const PngPixe
         png_write_info(png, info);
         pixels.resize(png_get_rowbytes(png, info));
         for (int row = 0; row < height; ++row) {
+            if (stop && stop())
+                return false;
             fillRow(pixels, static_cast<std::uint64_t>(row), pixelAt);
             png_write_row(png, pixels.data());
         }
         png_write_end(png, info);
+        return true;
     });
     return file.close() && encoded;
 }

@@ -11,7 +11,9 @@ using PngPixelSource = std::function<void(const std::uint64_t& column, const std
                                           std::uint8_t& green, std::uint8_t& blue, std::uint8_t& alpha)>;
 
 /// Writes an 8-bit RGBA image, asking for its pixels row by row. False for an empty image, on any error or warning of
-/// the codec, and when the file cannot be written in full; what was written then stays.
-bool writePngFile(const std::wstring& path, int height, int width, const PngPixelSource& pixelAt);
+/// the codec, when the file cannot be written in full, and when `stop`, asked before each row, answers true; what was
+/// written then stays.
+bool writePngFile(const std::wstring& path, int height, int width, const PngPixelSource& pixelAt,
+                  const std::function<bool()>& stop = {});
 
 } // namespace Varnholt::Stratavox

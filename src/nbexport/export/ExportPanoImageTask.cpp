@@ -16,6 +16,7 @@
 #include <nbexport/project/NBProjectData.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -23,23 +24,27 @@ namespace {
 constexpr std::size_t kBytesPerPixel = RgbImage::kBytesPerPixel;
 constexpr float kFullProgress = 100;
 
-bool writePng(const std::wstring& path, const SphericalDataContainer& pixels)
+using StopCheck = std::function<bool()>;
+
+bool writePng(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop)
 {
     constexpr std::uint8_t kOpaque = 255;
     constexpr std::array<std::uint8_t, kBytesPerPixel> kBlack{};
-    return writePngFile(path, static_cast<int>(pixels.model.rows()), static_cast<int>(pixels.model.columns()),
-                        [&](auto column, auto row, auto& red, auto& green, auto& blue, auto& alpha) {
-                            const std::span<const std::uint8_t> line = pixels.image.row(row);
-                            const std::size_t first = column * kBytesPerPixel;
-                            const std::uint8_t* const rgb = first < line.size() ? &line[first] : kBlack.data();
-                            red = rgb[0];
-                            green = rgb[1];
-                            blue = rgb[2];
-                            alpha = kOpaque;
-                        });
+    return writePngFile(
+        path, static_cast<int>(pixels.model.rows()), static_cast<int>(pixels.model.columns()),
+        [&](auto column, auto row, auto& red, auto& green, auto& blue, auto& alpha) {
+            const std::span<const std::uint8_t> line = pixels.image.row(row);
+            const std::size_t first = column * kBytesPerPixel;
+            const std::uint8_t* const rgb = first < line.size() ? &line[first] : kBlack.data();
+            red = rgb[0];
+            green = rgb[1];
+            blue = rgb[2];
+            alpha = kOpaque;
+        },
+        stop);
 }
 
-bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels)
+bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop)
 {
     const auto width = static_cast<std::uint32_t>(pixels.model.columns());
     const auto height = static_cast<std::uint32_t>(pixels.model.rows());
@@ -51,7 +56,7 @@ bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels)
         std::fill(std::ranges::copy(line, padded.begin()).out, padded.end(), 0);
         return padded.data();
     };
-    return writeJpegFile(path, rowAt, height, width);
+    return writeJpegFile(path, rowAt, height, width, stop);
 }
 
 } // namespace
@@ -127,10 +132,14 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     const bool isPng = m_imageFormat == L"PNG";
     const std::wstring path = uniqueImagePath(shot->getShotName().w_str(), isPng ? L".png" : L".jpg");
     StagedFile file(path);
-    if (!(isPng ? writePng : writeJpeg)(file.path(), *pixels) || !file.commit()) {
-        logFileProblem(path, "cannot write the image");
-        fail(path);
-    }
+    const bool written = (isPng ? writePng : writeJpeg)(file.path(), *pixels, [this] { return isCancelled(); });
+    // A large image takes long to write, and a cancel must not wait for it, nor see it appear after all.
+    if (written && putInPlaceUnlessCancelled([&] { return file.commit(); }))
+        return;
+    if (isCancelled())
+        return;
+    logFileProblem(path, "cannot write the image");
+    fail(path);
 }
 
 std::wstring ExportPanoImageTask::uniqueImagePath(const std::wstring& shotName, const std::wstring& extension) const
