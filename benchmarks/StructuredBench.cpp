@@ -14,7 +14,9 @@
 #include <nbexport/project/NBProjectData.h>
 
 #include <functional>
+#include <future>
 #include <numbers>
+#include <thread>
 
 namespace Varnholt::Stratavox::Bench {
 namespace {
@@ -58,12 +60,13 @@ constexpr std::int64_t kWideTileCells = kWideTileColumns * kWideTileRows;
 
 /// Some 100 million cells in two tiles as wide as the grid. Without a panorama, the file is under 100 KB: each tile
 /// stores only a few thousand cells, of values that do not compress.
-Sample::NbcContent wideTiles(bool withPanorama)
+Sample::NbcContent wideTiles(bool withPanorama, std::uint64_t columns = kWideTileColumns,
+                             std::uint64_t rows = kWideTileRows)
 {
     using std::numbers::pi;
     Sample::NbcContent content;
-    content.model = {Sample::axisWith(kWideTileColumns, pi, -pi), Sample::axisWith(kWideTileRows, pi / 2, -pi / 2)};
-    content.tileSize = kWideTileColumns;
+    content.model = {Sample::axisWith(columns, pi, -pi), Sample::axisWith(rows, pi / 2, -pi / 2)};
+    content.tileSize = static_cast<std::uint32_t>(columns);
     content.mostStoredCells = 6600;
     content.cellAt = [](std::uint64_t column, std::uint64_t row) {
         std::uint64_t bits = (column << 32 | row) * 0x9E37'79B9'7F4A'7C15;
@@ -156,6 +159,38 @@ void exportWideTilePanorama(benchmark::State& state, bool png)
     }
 }
 
+/// How long a cancel waits while a large panorama is written, from `cancel` until `start` returns. The job must end
+/// as cancelled and leave nothing behind.
+void cancelPanorama(benchmark::State& state, std::uint64_t columns, std::uint64_t rows)
+{
+    // Long enough for the encoder to be well into the image.
+    constexpr std::chrono::milliseconds kWhileWriting{200};
+    constexpr std::chrono::milliseconds kLookAgain{1};
+    const std::wstring size = std::to_wstring(columns) + L"x" + std::to_wstring(rows);
+    LargeGrid grid(L"panorama-" + size, [=] { return wideTiles(true, columns, rows); });
+    const std::wstring folder = outputPath(L"cancelled-panoramas");
+    while (state.KeepRunning()) {
+        require(Filesystem::createDirectory(folder), "create the folder");
+        ExportPanoImageTask job({grid.scan->getId()}, &grid.project, &grid.repository, folder, L"png");
+        std::future<void> running = std::async(std::launch::async, [&] { job.start(); });
+        // The encoder's file appears once the grid has loaded.
+        while (Filesystem::list(folder).empty() && running.wait_for(kLookAgain) != std::future_status::ready) {
+        }
+        std::this_thread::sleep_for(kWhileWriting);
+        NBTimer timer;
+        timer.start();
+        job.cancel();
+        running.get();
+        const double seconds = timer.getElapsedTimeInSec();
+        require(job.getReturnCode() == NBCode::Cancelled && Filesystem::list(folder).empty(),
+                "cancel the panorama and leave nothing of it");
+        state.SetIterationTime(seconds);
+        state.counters["cancel_wait_ms"] = seconds * 1e3;
+        state.counters["panorama_MB"] = static_cast<double>(columns * rows * kChannels) / 1e6;
+        Filesystem::removeAll(folder);
+    }
+}
+
 BENCHMARK(exportSphericalGrid)->Apply(asWholeJob);
 BENCHMARK_CAPTURE(exportWideTiles, Spherical, false)->Apply(asWholeJob);
 BENCHMARK_CAPTURE(exportWideTiles, Cartesian, true)->Apply(asWholeJob);
@@ -163,6 +198,8 @@ BENCHMARK_CAPTURE(exportWideTilePanorama, Png, true)->Apply(asWholeJob);
 BENCHMARK_CAPTURE(exportWideTilePanorama, Jpeg, false)->Apply(asWholeJob);
 BENCHMARK_CAPTURE(exportPanorama, Png, true)->Apply(asWholeJob);
 BENCHMARK_CAPTURE(exportPanorama, Jpeg, false)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(cancelPanorama, WideTiles, kWideTileColumns, kWideTileRows)->Apply(asWholeJob);
+BENCHMARK_CAPTURE(cancelPanorama, Large, 40'000, 29'000)->Apply(asWholeJob);
 
 } // namespace
 } // namespace Varnholt::Stratavox::Bench
