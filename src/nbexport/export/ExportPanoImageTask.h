@@ -20,7 +20,8 @@ namespace Export {
 /// its shot, with " (1)", " (2)" and so on while that name is taken.
 ///
 /// The first failure ends the run and leaves no part of its image; the error record names that image, or the .nbc file
-/// that did not load. A cancel takes effect between images. One that comes before `start` still lets the first through.
+/// that did not load. A cancel while an image is written ends the run within a row, and leaves nothing of that image;
+/// one that comes once the image is in place leaves it. One that comes before `start` still lets the first through.
 class ExportPanoImageTask : public ExportJob
 {
 public:
