@@ -6,9 +6,14 @@
 
 #include <sample/Repository.h>
 
+#include <nbexport/engine/scan/NbcLayout.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportPanoImageTask.h>
+#include <nbexport/foundation/files/BinaryFileSource.h>
+
+#include <map>
+#include <utility>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -19,6 +24,49 @@ struct PanoramasArguments
     std::string folder;
     std::string format = "png";
 };
+
+/// "1 scan", "2 scans".
+std::string counted(std::size_t count, const std::string& thing)
+{
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+/// A grid whose file holds no colour image has no pixels, so the job writes nothing for it.
+bool hasColourImage(const std::wstring& gridPath)
+{
+    IO::BinaryFileSource file(gridPath);
+    try {
+        return Formats::NbcLayout::read(file).jpegSize > 0;
+    } catch (const Formats::InvalidNbc&) {
+        return true; // The job has read it, so this is not why it wrote nothing.
+    }
+}
+
+/// What the last line says after a run that succeeded: how many panoramas were written, and which scans got none and
+/// why, by the names that the repository gives them.
+std::string describeRun(std::size_t written, const NBEngineState& project, const NBDataRepository& repository)
+{
+    using Reason = std::pair<std::string, std::string>; ///< A kind of scan, and what keeps it from a panorama.
+    std::map<Reason, std::vector<std::string>> skipped;
+    for (const VoxelTreeRunTime* scan : project.getPointCloudProject()->getAllScans()) {
+        const bool structured = scan->isStructuredScan();
+        if (structured && hasColourImage(scan->getNbcFileName()))
+            continue;
+        const auto shot = repository.findShotByPcpGuid(scan->getId(), structured ? NBDataRepository::kStructuredShots
+                                                                                 : NBDataRepository::kPlainShots);
+        const Reason reason =
+            structured ? Reason("structured scan", " without a colour image") : Reason("unstructured scan", "");
+        skipped[reason].push_back(wideToUtf8(shot ? shot->getShotName().w_str() : scan->getId()));
+    }
+
+    std::string description = counted(written, "panorama") + " written";
+    for (const auto& [why, names] : skipped) {
+        description += "; skipped " + counted(names.size(), why.first) + why.second + ":";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            description += (i == 0 ? " " : ", ") + names[i];
+    }
+    return description;
+}
 
 void exportPanoramas(const PanoramasArguments& arguments)
 {
@@ -31,13 +79,16 @@ void exportPanoramas(const PanoramasArguments& arguments)
 
     Export::ExportPanoImageTask job(scanIds, project.get(), &repository, folder, utf8ToWide(arguments.format));
     FolderChanges changes(folder);
+    std::size_t written = 0;
     runJobInFolder(job, folder, [&] {
         for (const wchar_t* extension : {L".png", L".jpg"}) {
-            for (const std::wstring& image : changes.takeNewFiles(extension))
+            for (const std::wstring& image : changes.takeNewFiles(extension)) {
                 reportWritten(wideToUtf8(image), "a panorama");
+                ++written;
+            }
         }
     });
-    reportWritten(arguments.folder, std::to_string(job.getTotalScans()) + " structured scans");
+    reportWritten(arguments.folder, describeRun(written, *project, repository));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ Ending interruptHost(const std::vector<std::string>& arguments, const std::wstri
 /// The paths of the lines with which the host tells that a file or folder is complete.
 std::vector<std::wstring> reportedComplete(const std::string& output)
 {
-    const std::regex complete(R"re((.+): (\d+ points|\d+ structured scans|a panorama))re");
+    const std::regex complete(R"re((.+): (\d+ points|\d+ panoramas? written(; .+)?|a panorama))re");
     std::vector<std::wstring> paths;
     std::istringstream lines(output);
     std::smatch match;

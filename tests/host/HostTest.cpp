@@ -6,10 +6,14 @@
 
 #include <sample/Scanner.h>
 
+#include <nbexport/engine/scan/NbcLayout.h>
+#include <nbexport/foundation/files/BinaryFileSource.h>
 #include <nbexport/foundation/geometry/NBBox.h>
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -209,6 +213,47 @@ TEST_F(Host, SaysWhatWentWrong)
         EXPECT_THAT(result.output, HasSubstr(message));
     }
     EXPECT_FALSE(Filesystem::exists(folder / L"a.pts"));
+}
+
+TEST_F(Host, NamesTheScansThatGotNoPanoramaAndWhy)
+{
+    // The image's size becomes 0 and its bytes go: the tiles' places follow from the sizes, so the grid stays whole.
+    const auto withoutImage = [&](const std::wstring& scanName) {
+        return [this, grid = folder / (L"site Support/" + scanName + L".nbc")] {
+            IO::BinaryFileSource file(grid);
+            const Formats::NbcLayout layout = Formats::NbcLayout::read(file);
+            const std::size_t sizeField = layout.jpegPosition - sizeof layout.jpegSize;
+            std::string bytes = readFile(grid);
+            writeFile(grid,
+                      bytes.replace(sizeField, sizeof layout.jpegSize + layout.jpegSize, sizeof layout.jpegSize, '\0'));
+        };
+    };
+    // Each change adds to those before.
+    const struct
+    {
+        std::function<void()> change;
+        std::string lastLine;
+        std::vector<std::wstring> written;
+    } cases[] = {
+        {withoutImage(L"scan2"),
+         "1 panorama written; skipped 1 structured scan without a colour image: scan2",
+         {folder / L"new/scan1.png"}},
+        {withoutImage(L"scan1"),
+         "0 panoramas written; skipped 2 structured scans without a colour image: scan1, scan2",
+         {}},
+        {[&] { Filesystem::remove(folder / L"site Support/scan2.nbc"); },
+         "0 panoramas written; skipped 1 structured scan without a colour image: scan1; skipped 1 unstructured scan: "
+         "scan2",
+         {}},
+    };
+    for (const auto& [change, lastLine, written] : cases) {
+        change();
+        const ProgramResult result = run({"panoramas", path(L"site.nbp"), path(L"new")});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(result.output, testing::EndsWith("\n" + path(L"new") + ": " + lastLine + "\n"));
+        EXPECT_EQ(Filesystem::list(folder / L"new"), written) << lastLine;
+        Filesystem::removeAll(folder / L"new");
+    }
 }
 
 } // namespace
