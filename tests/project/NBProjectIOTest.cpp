@@ -2,6 +2,8 @@
 
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
+#include <support/ProjectXml.h>
+#include <support/RefusedAllocations.h>
 #include <support/TempFolder.h>
 #include <support/TestProject.h>
 
@@ -15,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace Varnholt::Stratavox::Project {
@@ -100,6 +104,30 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
     append<std::uint16_t>(end, 0);
     writeFile(path, local + directory + end);
 }
+
+/// While it lives, temporary folders are made in `folder`.
+class TemporaryFolderIn
+{
+public:
+    explicit TemporaryFolderIn(const std::wstring& folder)
+    {
+        if (const char* previous = std::getenv("TMPDIR"))
+            m_previous = previous;
+        setenv("TMPDIR", wideToUtf8(folder).c_str(), 1);
+    }
+    ~TemporaryFolderIn()
+    {
+        if (m_previous)
+            setenv("TMPDIR", m_previous->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    TemporaryFolderIn(const TemporaryFolderIn&) = delete;
+    TemporaryFolderIn& operator=(const TemporaryFolderIn&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
 
 class NBProjectIOTest : public testing::Test
 {
@@ -275,6 +303,27 @@ TEST_F(NBProjectIOTest, AFailureThatIsNotTheArchivesNamesItsCauseAndBringsInNoBa
     EXPECT_EQ(readFile(project), claimsTooMuch);
     EXPECT_TRUE(log.contains(project + L": cannot be read or unpacked into the temporary folder: it needs " +
                              std::to_wstring(kMoreThanAnyDisk) + L" bytes of free space"));
+}
+
+TEST_F(NBProjectIOTest, RunningOutOfMemoryInTheParserFailsTheOpenLeavingNothingAndBringsInNoBackup)
+{
+    writeZip(project, {{"a.xml", manyNamedElementsXml(100'000)}});
+    writeZip(backup(3), {{"a.xml", documentNamed("old")}});
+    const std::string before = readFile(project);
+    const auto entries = folder.entries();
+    const TempFolder temporary;
+    {
+        const TemporaryFolderIn redirected(temporary.path());
+        const RefusedAllocations refused(256U << 10U);
+        EXPECT_EQ(opened(), L"failure");
+        EXPECT_GT(refused.count(), 0U);
+    }
+    EXPECT_TRUE(log.contains(project + L": there is not enough memory to read it")) << log.text();
+    EXPECT_THAT(temporary.entries(), testing::IsEmpty());
+    EXPECT_EQ(readFile(project), before);
+    EXPECT_EQ(folder.entries(), entries);
+    // The same file opens once there is memory again.
+    EXPECT_NE(opened(), L"failure");
 }
 
 TEST(ZipExtractionTest, AnEntryThatUnpacksToOtherThanItsAnnouncedSizeIsDamagedAndStopsThere)

@@ -17,4 +17,16 @@ std::unique_ptr<CnbpDocument> parseProjectXml(std::string_view xml)
     return document;
 }
 
+std::string manyNamedElementsXml(int count)
+{
+    constexpr int kGroupSize = 1000;
+    std::string xml = "<Varnholt><g>";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && i % kGroupSize == 0)
+            xml += "</g><g>";
+        xml += "<e" + std::to_string(i) + "/>";
+    }
+    return xml + "</g></Varnholt>";
+}
+
 } // namespace Varnholt::Stratavox::Testing

@@ -13,6 +13,7 @@
 #include <nbexport/projectfile/elements/CnbpDocument.h>
 #include <nbexport/projectfile/parser/CnbpParser.h>
 
+#include <new>
 #include <optional>
 
 namespace Varnholt::Stratavox::Project {
@@ -82,8 +83,14 @@ NBCode NBProjectIO::Impl::open()
         return NBCode::Success;
     if (!isProjectPath(projectPath))
         return NBCode::WrongFileType;
-    if (read())
-        return NBCode::Success;
+    try {
+        if (read())
+            return NBCode::Success;
+    } catch (const std::bad_alloc&) {
+        // What was built of the document has gone with the stack, so there is memory again to say so. Running out
+        // says nothing against the file, so no backup takes its place.
+        logFileProblem(projectPath, "there is not enough memory to read it");
+    }
     close();
     return NBCode::Failure;
 }

@@ -14,7 +14,7 @@ public:
     static constexpr int kMaxDepth = 4096;
 
     /// Reads a local file and nothing that it refers to. False after any error; what was built until then stays in
-    /// the document.
+    /// the document. Throws `std::bad_alloc` when memory runs out, in Xerces as in the tree.
     bool parse(const std::wstring& path, CxmlDocument* document);
 
     /// Links the object that stands for a start tag into the tree and returns it; null drops the tag and all inside it.

@@ -8,11 +8,13 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
+#include <new>
 
 namespace Varnholt::Stratavox {
 
@@ -235,8 +237,13 @@ private:
 
 bool CxrsParser::parse(const std::wstring& path)
 {
-    XercesPlatform::initializeOnce();
-    return Handler(*m_parser).read(path);
+    try {
+        XercesPlatform::initializeOnce();
+        return Handler(*m_parser).read(path);
+    } catch (const xercesc::OutOfMemoryException&) {
+        // It is no `std::exception`: nothing above would take it for running out of memory, and a host would die of it.
+        throw std::bad_alloc();
+    }
 }
 
 } // namespace Varnholt::Stratavox

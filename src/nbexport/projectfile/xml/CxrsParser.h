@@ -11,7 +11,7 @@ class CxrsParser
 public:
     explicit CxrsParser(CxmlParser* parser) : m_parser(parser) {}
 
-    /// True when there was no error.
+    /// True when there was no error. Throws `std::bad_alloc` when memory runs out.
     bool parse(const std::wstring& path);
 
 private:
