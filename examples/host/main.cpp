@@ -2,6 +2,7 @@
 #include <host/CtrlC.h>
 #include <host/Outcome.h>
 
+#include <csignal>
 #include <iostream>
 
 namespace {
@@ -66,6 +67,9 @@ int report(const std::string& message, int exitCode)
 
 int main(int argc, char** argv)
 {
+    // A write past the file size limit then fails as on a full disk, which every job cleans up after, instead of
+    // ending the process in the middle of its work.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         catchCtrlC();
         listenToLog();

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <functional>
 
 namespace Varnholt::Stratavox {
@@ -253,6 +254,45 @@ TEST_F(Host, NamesTheScansThatGotNoPanoramaAndWhy)
         EXPECT_THAT(result.output, testing::EndsWith("\n" + path(L"new") + ": " + lastLine + "\n"));
         EXPECT_EQ(Filesystem::list(folder / L"new"), written) << lastLine;
         Filesystem::removeAll(folder / L"new");
+    }
+}
+
+TEST(HostUnderAFileSizeLimit, AWritePastItFailsAsOnAFullDiskAndLeavesNothing)
+{
+    // The host must ignore the signal itself: it would inherit the test's own disposition.
+    std::signal(SIGXFSZ, SIG_DFL);
+    const TempFolder folder;
+    const std::string project = wideToUtf8(folder / L"in/site.nbp");
+    ASSERT_EQ(runProgram({NBEXPORT_HOST, "sample", wideToUtf8(folder / L"in"), "--points", "100001"}).exitCode, 0);
+    // Above the project's document, which is unpacked into the temporary folder, and below every output.
+    const std::string limit = "--fsize=16384";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::wstring earlier; ///< A file of the same name that was there before.
+    } cases[] = {
+        {{"export", project, "OUT/x.pts"}, L"x.pts"},
+        {{"export", project, "OUT/x.e57"}, L"x.e57"},
+        {{"export", project, "OUT/x.nbs"}, L"x.nbs"},
+        {{"export", project, "OUT/x.nbp"}, L"x.nbp"},
+        {{"structured", "--grid", "spherical", project, "OUT/x.e57"}, L"x.e57"},
+        {{"regions", project, "OUT"}, L"Tank.pts"},
+        {{"panoramas", project, "OUT"}, L"scan1.png"},
+    };
+    for (const auto& [arguments, earlier] : cases) {
+        const TempFolder out;
+        const TempFolder temporary;
+        out.write(earlier, "earlier");
+        std::vector<std::string> command{"env", "TMPDIR=" + wideToUtf8(temporary.path()), "prlimit", limit,
+                                         NBEXPORT_HOST};
+        for (const std::string& argument : arguments)
+            command.push_back(argument.starts_with("OUT") ? wideToUtf8(out.path()) + argument.substr(3) : argument);
+
+        const ProgramResult result = runProgram(command);
+        EXPECT_EQ(result.exitCode, 1) << arguments.front() << " " << arguments.back() << ": " << result.output;
+        EXPECT_THAT(out.entries(), testing::ElementsAre(earlier)) << result.output;
+        EXPECT_EQ(out.read(earlier), "earlier");
+        EXPECT_THAT(temporary.entries(), testing::IsEmpty()) << result.output;
     }
 }
 
