@@ -1,5 +1,6 @@
 #include <nbexport/project/NBProjectIO.h>
 
+#include <support/FewFileDescriptors.h>
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
 #include <support/ProjectXml.h>
@@ -8,23 +9,31 @@
 #include <support/TestProject.h>
 
 #include <nbexport/foundation/MemoryTesting.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Strings.h>
 #include <nbexport/project/container/DashReplacingWriter.h>
 #include <nbexport/project/container/XmlNormalisation.h>
+#include <nbexport/project/container/ZipDirectory.h>
+#include <nbexport/project/container/ZipEntry.h>
 #include <nbexport/project/container/ZipExtraction.h>
 #include <nbexport/projectfile/elements/CnbpDocument.h>
 
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
 
-using namespace Testing;
+using namespace Stratavox::Testing;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -56,9 +65,10 @@ std::string rawDeflate(const std::string& bytes)
 }
 
 /// An archive of one entry whose sizes and offset stand in zip64 fields, as writers store them for large entries.
-/// `announced` is the size that it claims for the entry.
+/// `announced` is the size that it claims for the entry. With `zip64End`, the directory's place stands in a zip64 end
+/// record too, as for archives of many entries.
 void writeZip64(const std::wstring& path, const std::string& name, const std::string& bytes, bool deflated,
-                std::uint64_t announced)
+                std::uint64_t announced, bool zip64End = false)
 {
     constexpr std::uint32_t kInZip64Field = 0xFFFFFFFF;
     const std::string data = deflated ? rawDeflate(bytes) : bytes;
@@ -95,12 +105,27 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
     const std::string local = header(0x04034b50, false) + data;
     const std::string directory = header(0x02014b50, true);
     std::string end;
+    if (zip64End) {
+        append<std::uint32_t>(end, 0x06064b50);
+        append<std::uint64_t>(end, 44);
+        append<std::uint16_t>(end, 45);
+        append<std::uint16_t>(end, 45);
+        append<std::uint64_t>(end, 0);
+        append<std::uint64_t>(end, 1);
+        append<std::uint64_t>(end, 1);
+        append<std::uint64_t>(end, directory.size());
+        append<std::uint64_t>(end, local.size());
+        append<std::uint32_t>(end, 0x07064b50);
+        append<std::uint32_t>(end, 0);
+        append<std::uint64_t>(end, local.size() + directory.size());
+        append<std::uint32_t>(end, 1);
+    }
     append<std::uint32_t>(end, 0x06054b50);
     append<std::uint32_t>(end, 0);
-    append<std::uint16_t>(end, 1);
-    append<std::uint16_t>(end, 1);
-    append<std::uint32_t>(end, directory.size());
-    append<std::uint32_t>(end, local.size());
+    append<std::uint16_t>(end, zip64End ? 0xFFFF : 1);
+    append<std::uint16_t>(end, zip64End ? 0xFFFF : 1);
+    append<std::uint32_t>(end, zip64End ? kInZip64Field : directory.size());
+    append<std::uint32_t>(end, zip64End ? kInZip64Field : local.size());
     append<std::uint16_t>(end, 0);
     writeFile(path, local + directory + end);
 }
@@ -128,6 +153,12 @@ public:
 private:
     std::optional<std::string> m_previous;
 };
+
+/// Puts bytes in front of an archive, as a stub that unpacks it does.
+void prependStub(const std::wstring& path)
+{
+    writeFile(path, std::string(100, 'S') + readFile(path));
+}
 
 class NBProjectIOTest : public testing::Test
 {
@@ -186,6 +217,7 @@ TEST_F(NBProjectIOTest, WritesNoEntryOutsideItsFolder)
                        {wideToUtf8(folder / L"escaped"), "x"},
                        {"C:/escaped", "x"},
                        {std::string(2000, 'n'), "x"},
+                       {"", "x"},
                        {"inner/", ""},
                        {"inner\\kept", "x"},
                        {"without/folder/entries", "y"},
@@ -251,26 +283,48 @@ TEST_F(NBProjectIOTest, ADamagedFileWithoutASoundBackupStaysAsItIs)
 TEST_F(NBProjectIOTest, ASoundArchiveIsNeverReplaced)
 {
     writeZip(backup(3), {{"a.xml", documentNamed("old")}});
-    const std::vector<ZipEntries> unusable{{},
-                                           {{"notes.txt", "no document"}},
-                                           {{"a.xml", "<Varnholt a='1' a='2'/>"}},
-                                           {{"a.xml", documentNamed("new")}, {"a.xml/cannot be written", "x"}}};
-    for (const ZipEntries& entries : unusable) {
+    const auto zipped = [&](const ZipEntries& entries) {
         writeZip(project, entries);
-        const std::string before = readFile(project);
-        EXPECT_EQ(opened(), L"failure") << entries.size() << " entries";
-        EXPECT_EQ(readFile(project), before);
+        return readFile(project);
+    };
+    std::string emptyWithComment;
+    append<std::uint32_t>(emptyWithComment, 0x06054b50);
+    emptyWithComment += std::string(16, '\0');
+    append<std::uint16_t>(emptyWithComment, 7);
+    emptyWithComment += "comment";
+    const std::vector<std::string> unusable{
+        zipped({}), emptyWithComment, zipped({{"notes.txt", "no document"}}),
+        zipped({{"a.xml", "<Varnholt a='1' a='2'/>"}}),
+        zipped({{"a.xml", documentNamed("new")}, {"a.xml/cannot be written", "x"}})};
+    for (const std::string& archive : unusable) {
+        writeFile(project, archive);
+        EXPECT_EQ(opened(), L"failure") << archive.size() << " bytes";
+        EXPECT_EQ(readFile(project), archive);
     }
 }
 
-TEST_F(NBProjectIOTest, ASoundArchiveWithZip64FieldsIsRead)
+TEST_F(NBProjectIOTest, ASoundArchiveIsReadWhereverItStartsInItsFile)
 {
     writeZip(backup(3), {{"a.xml", documentNamed("old")}});
-    for (const bool deflated : {false, true}) {
-        writeZip64(project, "a.xml", documentNamed("large"), deflated, documentNamed("large").size());
-        const std::string before = readFile(project);
-        EXPECT_EQ(opened(), L"large") << log.text();
-        EXPECT_EQ(readFile(project), before);
+    const std::string document = documentNamed("new");
+    const std::vector<std::function<void()>> writers{
+        [&] {
+            writeZip(project, {{"notes.txt", "x"}, {"a.xml", document}});
+        },
+        [&] { writeZip64(project, "a.xml", document, false, document.size()); },
+        [&] { writeZip64(project, "a.xml", document, true, document.size()); },
+        [&] { writeZip64(project, "a.xml", document, true, document.size(), true); },
+    };
+    for (std::size_t writer = 0; writer < writers.size(); ++writer) {
+        for (const bool stub : {false, true}) {
+            writers[writer]();
+            if (stub)
+                prependStub(project);
+            const std::string before = readFile(project);
+            EXPECT_EQ(opened(), L"new") << "archive " << writer << (stub ? " behind a stub" : "") << log.text();
+            EXPECT_EQ(readFile(project), before);
+            EXPECT_FALSE(Filesystem::exists(folder / L"Site Support/Site.nbp.damaged"));
+        }
     }
 }
 
@@ -280,12 +334,15 @@ TEST_F(NBProjectIOTest, AFailureThatIsNotTheArchivesNamesItsCauseAndBringsInNoBa
     const std::string spaced = documentNamed("new") + std::string(100'000, ' ');
     writeZip(project, {{"a.xml", spaced}});
     writeZip64(folder / L"Packed.nbp", "a.xml", spaced, true, spaced.size());
+    const std::wstring tooLarge = L" into the temporary folder: " + utf8ToWide(std::strerror(EFBIG));
     for (const wchar_t* cause : {L"it cannot be copied", L"the entry a.xml cannot be written"}) {
         {
             const FullDisk roomForTheBackupOnly(10'000);
             EXPECT_EQ(opened(), L"failure");
         }
-        EXPECT_TRUE(log.contains(project + L": cannot be read or unpacked into the temporary folder: " + cause));
+        EXPECT_TRUE(
+            log.contains(project + L": cannot be read or unpacked into the temporary folder: " + cause + tooLarge))
+            << log.text();
         EXPECT_EQ(opened(), L"new");
         Filesystem::rename(folder / L"Packed.nbp", project);
     }
@@ -326,6 +383,31 @@ TEST_F(NBProjectIOTest, RunningOutOfMemoryInTheParserFailsTheOpenLeavingNothingA
     EXPECT_NE(opened(), L"failure");
 }
 
+TEST_F(NBProjectIOTest, TooFewFileDescriptorsAreNoDamage)
+{
+    writeZip(backup(3), {{"a.xml", documentNamed("old")}});
+    writeZip(project, {{"a.xml", documentNamed("new")}});
+    const std::string before = readFile(project);
+    const std::vector<std::wstring> entries = folder.entries();
+    ASSERT_EQ(opened(), L"new");
+    // From none at all to enough for every step: a step that runs short fails without blaming the file.
+    for (int more = 0; more < 4; ++more) {
+        const LogCapture attempt;
+        std::wstring result;
+        {
+            const FewFileDescriptors descriptors(more);
+            result = opened();
+        }
+        EXPECT_THAT(result, testing::AnyOf(L"failure", L"new")) << more;
+        if (result == L"failure") {
+            EXPECT_TRUE(attempt.contains(std::strerror(EMFILE))) << more << attempt.text();
+            EXPECT_FALSE(attempt.contains("damaged")) << more << attempt.text();
+        }
+        EXPECT_EQ(readFile(project), before) << more;
+        EXPECT_EQ(folder.entries(), entries) << more;
+    }
+}
+
 TEST(ZipExtractionTest, AnEntryThatUnpacksToOtherThanItsAnnouncedSizeIsDamagedAndStopsThere)
 {
     const std::string document(100'000, 'x');
@@ -344,6 +426,41 @@ TEST(ZipExtractionTest, AnEntryThatUnpacksToOtherThanItsAnnouncedSizeIsDamagedAn
         EXPECT_THAT(extraction.problem, HasSubstr("the entry unpacked/a.xml unpacks to "));
         EXPECT_LE(Filesystem::fileSize(folder / L"unpacked/a.xml").value_or(0), announced);
     }
+}
+
+TEST(ZipExtractionTest, AFileThatCannotBeOpenedForWantOfDescriptorsIsNoDamage)
+{
+    const TempFolder folder;
+    const std::wstring archive = folder / L"a.zip";
+    writeZip(archive, {{"a.xml", documentNamed("a")}});
+    ASSERT_TRUE(extractZip(archive, folder.path()).complete());
+    for (const int more : {0, 1}) {
+        Extraction extraction;
+        {
+            const FewFileDescriptors descriptors(more);
+            extraction = extractZip(archive, folder.path());
+        }
+        EXPECT_EQ(extraction.outcome, Extraction::Outcome::NotPossible) << more;
+        EXPECT_THAT(extraction.problem, HasSubstr(std::strerror(EMFILE))) << more;
+    }
+}
+
+TEST(ZipExtractionTest, ARecordThatCannotBeReadAfterTheFileHasShrunkIsNoDamage)
+{
+    const TempFolder folder;
+    const std::wstring archive = folder / L"a.zip";
+    writeZip(archive, {{"a.xml", documentNamed("a")}});
+    NBMemoryMapFile file(archive);
+    ASSERT_TRUE(file.createFileHandleOnlyRead());
+    ZipDirectory directory;
+    ASSERT_TRUE(findZipDirectory(file, directory).complete());
+
+    std::filesystem::resize_file(Filesystem::toNative(archive), directory.offset);
+    std::uint64_t offset = directory.offset;
+    ZipEntry entry;
+    const Extraction read = readZipEntry(file, directory.shift, offset, entry);
+    EXPECT_EQ(read.outcome, Extraction::Outcome::NotPossible);
+    EXPECT_EQ(read.problem, "its record cannot be read, as the file has become shorter");
 }
 
 TEST(ZipExtractionTest, WritesNothingWhenTheDiskHasNoRoomForWhatTheArchiveAnnounces)

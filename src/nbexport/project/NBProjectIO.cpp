@@ -13,6 +13,7 @@
 #include <nbexport/projectfile/elements/CnbpDocument.h>
 #include <nbexport/projectfile/parser/CnbpParser.h>
 
+#include <cerrno>
 #include <new>
 #include <optional>
 
@@ -42,8 +43,9 @@ Extraction extractCopyOf(const std::wstring& archive, const std::wstring& folder
     if (std::string lack = lackOfSpace(folder, Filesystem::fileSize(archive).value_or(0)); !lack.empty())
         return Extraction::notPossible(std::move(lack));
     const std::wstring workingCopy = Filesystem::combine(folder, utf8ToWide(NBUUID().print()) + L".nbp");
+    errno = 0;
     if (!Filesystem::copyFile(archive, workingCopy))
-        return Extraction::notPossible("it cannot be copied into the temporary folder");
+        return Extraction::notPossibleForSystemReason("it cannot be copied into the temporary folder");
 
     Filesystem::setWritePermissions(workingCopy, false);
     Extraction result = extractZip(workingCopy, folder);

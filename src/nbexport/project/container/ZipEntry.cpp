@@ -1,9 +1,10 @@
 #include <nbexport/project/container/ZipEntry.h>
 
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/project/container/ZipBytes.h>
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace Varnholt::Stratavox::Project {
@@ -16,51 +17,6 @@ constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kZip64Field = 0x0001;
 /// A 32-bit size or offset of this value stands in the zip64 field instead.
 constexpr std::uint32_t kInZip64Field = 0xFFFFFFFF;
-
-/// Little-endian values read one after another from a block of bytes. Reading past its end gives zeros and turns
-/// `ok` false.
-class ByteReader
-{
-public:
-    ByteReader(const char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
-
-    template <class Value>
-    Value read()
-    {
-        Value value = 0;
-        if (!advance(sizeof(Value)))
-            return value;
-        for (std::size_t i = 0; i < sizeof(Value); ++i) {
-            const auto byte = static_cast<unsigned char>(m_bytes[m_position - sizeof(Value) + i]);
-            value |= static_cast<Value>(static_cast<Value>(byte) << (8 * i));
-        }
-        return value;
-    }
-
-    /// The next `count` bytes, as a reader of their own.
-    ByteReader take(std::size_t count)
-    {
-        return advance(count) ? ByteReader(m_bytes + m_position - count, count) : ByteReader(nullptr, 0);
-    }
-
-    void skip(std::size_t count) { advance(count); }
-
-    bool ok() const { return m_ok; }
-    std::size_t remaining() const { return m_size - m_position; }
-
-private:
-    bool advance(std::size_t count)
-    {
-        m_ok = m_ok && count <= remaining();
-        m_position = m_ok ? m_position + count : m_size;
-        return m_ok;
-    }
-
-    const char* m_bytes;
-    std::size_t m_size;
-    std::size_t m_position = 0;
-    bool m_ok = true;
-};
 
 /// Takes the value from the zip64 field when the record deferred it there.
 bool resolve(std::uint64_t& value, ByteReader& zip64Field)
@@ -88,16 +44,15 @@ bool resolveZip64Values(ByteReader extra, ZipEntry& entry)
 
 } // namespace
 
-std::optional<ZipEntry> readZipEntry(const NBMemoryMapFile& archive, std::uint64_t offset)
+Extraction readZipEntry(const NBMemoryMapFile& archive, std::uint64_t shift, std::uint64_t& offset, ZipEntry& entry)
 {
     std::array<char, kCentralRecordSize> fixed{};
-    if (!archive.readAt(offset, fixed.data(), fixed.size()))
-        return std::nullopt;
+    if (Extraction read = readArchiveBytes(archive, offset, fixed.data(), fixed.size(), "its record"); !read.complete())
+        return read;
     ByteReader record(fixed.data(), fixed.size());
     if (record.read<std::uint32_t>() != kCentralSignature)
-        return std::nullopt;
+        return Extraction::damaged("it is not where the directory says");
 
-    ZipEntry entry;
     record.skip(4); // the versions that made the archive and that it needs
     entry.flags = record.read<std::uint16_t>();
     entry.method = record.read<std::uint16_t>();
@@ -107,34 +62,44 @@ std::optional<ZipEntry> readZipEntry(const NBMemoryMapFile& archive, std::uint64
     entry.size = record.read<std::uint32_t>();
     const auto nameLength = record.read<std::uint16_t>();
     const auto extraLength = record.read<std::uint16_t>();
-    record.skip(10); // comment length, disk, attributes
+    const auto commentLength = record.read<std::uint16_t>();
+    record.skip(8); // disk, attributes
     entry.localHeaderOffset = record.read<std::uint32_t>();
 
     std::vector<char> variable(std::size_t{nameLength} + extraLength);
-    if (!archive.readAt(offset + kCentralRecordSize, variable.data(), variable.size()))
-        return std::nullopt;
-    entry.name.assign(variable.data(), strnlen(variable.data(), nameLength));
+    if (Extraction read = readArchiveBytes(archive, offset + kCentralRecordSize, variable.data(), variable.size(),
+                                           "its record's name and extra fields");
+        !read.complete())
+        return read;
+    const auto nameEnd = variable.begin() + nameLength;
+    entry.name.assign(variable.begin(), std::find(variable.begin(), nameEnd, '\0'));
     if (!resolveZip64Values(ByteReader(variable.data() + nameLength, extraLength), entry))
-        return std::nullopt;
-    return entry;
+        return Extraction::damaged("its record lacks a value in its zip64 field");
+    if (entry.localHeaderOffset >= archive.getFileSize())
+        return Extraction::damaged("its local header would lie beyond the end of the file");
+    entry.localHeaderOffset += shift;
+    offset += kCentralRecordSize + variable.size() + commentLength;
+    return {};
 }
 
-std::optional<std::uint64_t> dataOffsetOf(const NBMemoryMapFile& archive, const ZipEntry& entry)
+Extraction dataOffsetOf(const NBMemoryMapFile& archive, const ZipEntry& entry, std::uint64_t& dataOffset)
 {
     std::array<char, kLocalHeaderSize> fixed{};
-    if (!archive.readAt(entry.localHeaderOffset, fixed.data(), fixed.size()))
-        return std::nullopt;
+    if (Extraction read =
+            readArchiveBytes(archive, entry.localHeaderOffset, fixed.data(), fixed.size(), "its local header");
+        !read.complete())
+        return read;
     ByteReader header(fixed.data(), fixed.size());
     if (header.read<std::uint32_t>() != kLocalSignature)
-        return std::nullopt;
+        return Extraction::damaged("its local header is not where the directory says");
     header.skip(22); // what the central directory says again, or leaves to a descriptor behind the data
     const std::uint64_t variableLength = header.read<std::uint16_t>() + std::uint64_t{header.read<std::uint16_t>()};
 
-    const std::uint64_t dataOffset = entry.localHeaderOffset + kLocalHeaderSize + variableLength;
+    dataOffset = entry.localHeaderOffset + kLocalHeaderSize + variableLength;
     const std::uint64_t end = archive.getFileSize();
     if (dataOffset > end || entry.compressedSize > end - dataOffset)
-        return std::nullopt;
-    return dataOffset;
+        return Extraction::damaged("its data would reach beyond the end of the file");
+    return {};
 }
 
 } // namespace Varnholt::Stratavox::Project

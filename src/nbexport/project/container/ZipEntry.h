@@ -1,7 +1,8 @@
 #pragma once
 
+#include <nbexport/project/container/ZipExtraction.h>
+
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace Varnholt::Stratavox {
@@ -24,17 +25,19 @@ struct ZipEntry
     std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
+    /// From the file's start, whatever stands in front of the archive.
     std::uint64_t localHeaderOffset = 0;
 
     bool isEncrypted() const { return (flags & 1U) != 0; }
 };
 
-/// Reads the central-directory record that starts at `offset`. Empty when it is not there, is cut short, or its zip64
-/// field lacks a value that the record defers to it.
-std::optional<ZipEntry> readZipEntry(const NBMemoryMapFile& archive, std::uint64_t offset);
+/// Reads the central-directory record that starts at `offset` into `entry`, and moves `offset` on to the next record.
+/// `shift` is how far into the file the archive starts (see `ZipDirectory`). Damaged when the record is not there, is
+/// cut short, or its zip64 field lacks a value that the record defers to it.
+Extraction readZipEntry(const NBMemoryMapFile& archive, std::uint64_t shift, std::uint64_t& offset, ZipEntry& entry);
 
-/// Where the entry's data starts, behind its local header. Empty when that header is not there or the data would
+/// Where the entry's data starts, behind its local header. Damaged when that header is not there or the data would
 /// reach beyond the end of the archive.
-std::optional<std::uint64_t> dataOffsetOf(const NBMemoryMapFile& archive, const ZipEntry& entry);
+Extraction dataOffsetOf(const NBMemoryMapFile& archive, const ZipEntry& entry, std::uint64_t& dataOffset);
 
 } // namespace Varnholt::Stratavox::Project

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
 
 namespace Varnholt::Stratavox::Project {
@@ -67,7 +68,7 @@ private:
         while (m_unread > 0) {
             const std::size_t count = readNext();
             if (count == 0)
-                return cannot("cannot be read");
+                return becauseOfSystem("cannot be read");
             if (auto failure = write(m_input.data(), count))
                 return failure;
         }
@@ -87,7 +88,7 @@ private:
                 stream.avail_in = static_cast<uInt>(readNext());
                 stream.next_in = m_input.data();
                 if (stream.avail_in == 0)
-                    return cannot("cannot be read");
+                    return becauseOfSystem("cannot be read");
             }
             stream.next_out = m_output.data();
             stream.avail_out = kChunkSize;
@@ -107,6 +108,7 @@ private:
     std::size_t readNext()
     {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(m_unread, kChunkSize));
+        errno = 0;
         if (count == 0 || !m_archive.readAt(m_position, m_input.data(), count))
             return 0;
         m_position += count;
@@ -119,8 +121,9 @@ private:
     {
         if (count > m_entry.size - m_written)
             return damaged("unpacks to more than the {} bytes it announces", m_entry.size);
+        errno = 0;
         if (count > 0 && std::fwrite(bytes, count, 1, m_file) != 1)
-            return cannot("cannot be written into the temporary folder");
+            return becauseOfSystem("cannot be written into the temporary folder");
         m_crc = crc32(m_crc, bytes, static_cast<uInt>(count));
         m_written += count;
         return std::nullopt;
@@ -133,6 +136,12 @@ private:
     }
 
     Extraction cannot(const char* problem) const { return Extraction::notPossible(entryProblem(m_entry, problem)); }
+
+    /// For a read or write whose failure left its reason in `errno`.
+    Extraction becauseOfSystem(const char* problem) const
+    {
+        return Extraction::notPossibleForSystemReason(entryProblem(m_entry, problem));
+    }
 
     const NBMemoryMapFile& m_archive;
     const ZipEntry& m_entry;
@@ -154,16 +163,19 @@ Extraction copyZipEntry(const NBMemoryMapFile& archive, const ZipEntry& entry, c
     if (entry.method != ZipEntry::kStored && entry.method != ZipEntry::kDeflated)
         return Extraction::notPossible(
             entryProblem(entry, fmt::format("is packed by method {}, which cannot be unpacked", entry.method)));
-    const std::optional<std::uint64_t> dataOffset = dataOffsetOf(archive, entry);
-    if (!dataOffset)
-        return Extraction::damaged(entryProblem(entry, "has no local header, or its data lies beyond the end"));
+    std::uint64_t dataOffset = 0;
+    if (Extraction found = dataOffsetOf(archive, entry, dataOffset); !found.complete())
+        return {found.outcome, entryProblem(entry, "cannot be found: " + found.problem)};
 
+    errno = 0;
     OutputFile file(path);
     if (file.get() == nullptr)
-        return Extraction::notPossible(entryProblem(entry, "cannot be created in the temporary folder"));
-    Extraction result = EntryCopy(archive, entry, *dataOffset, file.get()).copy();
+        return Extraction::notPossibleForSystemReason(entryProblem(entry, "cannot be created in the temporary folder"));
+    Extraction result = EntryCopy(archive, entry, dataOffset, file.get()).copy();
+    errno = 0;
     if (result.outcome == Extraction::Outcome::Complete && !file.close())
-        return Extraction::notPossible(entryProblem(entry, "cannot be written into the temporary folder"));
+        return Extraction::notPossibleForSystemReason(
+            entryProblem(entry, "cannot be written into the temporary folder"));
     return result;
 }
 

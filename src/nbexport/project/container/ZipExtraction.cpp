@@ -5,30 +5,22 @@
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/container/FreeSpace.h>
+#include <nbexport/project/container/ZipDirectory.h>
 #include <nbexport/project/container/ZipEntry.h>
 #include <nbexport/project/container/ZipEntryCopy.h>
 
 #include <fmt/format.h>
-#include <unzip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 1040;
-constexpr std::uint64_t kEmptyArchiveSize = 22;
-
-/// minizip cannot tell an archive without entries from a file that is no archive.
-bool isEmptyArchive(const NBMemoryMapFile& file)
-{
-    std::string signature(4, '\0');
-    return file.getFileSize() == kEmptyArchiveSize && file.readAt(0, signature.data(), signature.size()) &&
-           signature == "PK\x05\x06";
-}
 
 bool leavesFolder(const std::wstring& name)
 {
@@ -44,31 +36,25 @@ struct Placement
     std::wstring path;
 };
 
-/// The entries that will be written, with what they announce in all. minizip finds the central directory and walks
-/// it; the records are read here, because minizip takes the 64-bit values of their zip64 fields for 32-bit ones.
+/// The entries that will be written, with what they announce in all.
 Extraction survey(const NBMemoryMapFile& file, const std::wstring& folder, std::vector<Placement>& placements,
                   std::uint64_t& announced)
 {
-    const std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen64(Filesystem::toNative(file.getPath()).c_str()),
-                                                      unzClose);
-    unz_global_info64 info{};
-    if (!zip || unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK) {
-        return isEmptyArchive(file) ? Extraction{}
-                                    : Extraction::damaged("it is no zip archive, or its directory cannot be found");
-    }
-    for (std::uint64_t index = 0; index < info.number_entry; ++index) {
-        if (index > 0 && unzGoToNextFile(zip.get()) != UNZ_OK)
-            return Extraction::damaged("its directory is cut short");
-        std::optional<ZipEntry> entry = readZipEntry(file, unzGetOffset64(zip.get()));
-        if (!entry)
-            return Extraction::damaged(fmt::format("the record of entry {} in its directory is damaged", index + 1));
+    ZipDirectory directory;
+    if (Extraction found = findZipDirectory(file, directory); !found.complete())
+        return found;
+    std::uint64_t offset = directory.offset;
+    for (std::uint64_t index = 0; index < directory.entryCount; ++index) {
+        ZipEntry entry;
+        if (Extraction read = readZipEntry(file, directory.shift, offset, entry); !read.complete())
+            return {read.outcome, fmt::format("entry {} of its directory: {}", index + 1, read.problem)};
 
-        const std::wstring name = Filesystem::nativePathFromWindowsPath(utf8ToWide(entry->name));
-        if (entry->name.size() > kMaxNameLength || leavesFolder(name))
+        const std::wstring name = Filesystem::nativePathFromWindowsPath(utf8ToWide(entry.name));
+        if (entry.name.size() > kMaxNameLength || leavesFolder(name))
             continue;
         // A sum beyond the counter is more than any disk holds, so it need not be exact to be refused.
-        announced += std::min(entry->size, std::numeric_limits<std::uint64_t>::max() - announced);
-        placements.push_back({std::move(*entry), Filesystem::combine(folder, name)});
+        announced += std::min(entry.size, std::numeric_limits<std::uint64_t>::max() - announced);
+        placements.push_back({std::move(entry), Filesystem::combine(folder, name)});
     }
     return {};
 }
@@ -86,11 +72,18 @@ Extraction place(const NBMemoryMapFile& file, const Placement& placement)
 
 } // namespace
 
+Extraction Extraction::notPossibleForSystemReason(std::string problem)
+{
+    const int error = errno;
+    return notPossible(error == 0 ? std::move(problem) : fmt::format("{}: {}", problem, std::strerror(error)));
+}
+
 Extraction extractZip(const std::wstring& archive, const std::wstring& folder)
 {
     NBMemoryMapFile file(archive);
+    errno = 0;
     if (!file.createFileHandleOnlyRead())
-        return Extraction::notPossible("it cannot be opened");
+        return Extraction::notPossibleForSystemReason("it cannot be opened");
 
     std::vector<Placement> placements;
     std::uint64_t announced = 0;

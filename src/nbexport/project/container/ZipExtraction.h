@@ -16,6 +16,10 @@ struct Extraction
 
     static Extraction damaged(std::string problem) { return {Outcome::Damaged, std::move(problem)}; }
     static Extraction notPossible(std::string problem) { return {Outcome::NotPossible, std::move(problem)}; }
+    /// Not possible, for the reason that the system gave last through `errno`, if it gave one.
+    static Extraction notPossibleForSystemReason(std::string problem);
+
+    bool complete() const { return outcome == Outcome::Complete; }
 
     Outcome outcome = Outcome::Complete;
     /// What went wrong, for a message that names the archive; empty when complete.
