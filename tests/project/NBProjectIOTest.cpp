@@ -1,4 +1,5 @@
 #include <nbexport/project/NBProjectIO.h>
+#include <nbexport/project/NBProjectIOTesting.h>
 
 #include <support/FewFileDescriptors.h>
 #include <support/FullDisk.h>
@@ -251,6 +252,36 @@ TEST_F(NBProjectIOTest, TheFirstBackupThatParsesReplacesADamagedFileWhichIsKept)
     Filesystem::remove(project);
     EXPECT_EQ(opened(), L"two");
     EXPECT_EQ(readFile(project), readFile(backup(2)));
+}
+
+TEST_F(NBProjectIOTest, AProjectSavedWhileABackupIsReadStays)
+{
+    struct SaveBeforeRestoring
+    {
+        explicit SaveBeforeRestoring(std::function<void()> save)
+        {
+            Project::Testing::runBeforeRestoring(std::move(save));
+        }
+        ~SaveBeforeRestoring() { Project::Testing::runBeforeRestoring({}); }
+    };
+    writeZip(backup(3), {{"a.xml", documentNamed("three")}});
+    for (const bool missing : {false, true}) {
+        writeWithFlippedByte(project);
+        if (missing)
+            Filesystem::remove(project);
+        {
+            const LogCapture attempt;
+            const SaveBeforeRestoring save([&] { writeZip(project, {{"a.xml", documentNamed("saved")}}); });
+            EXPECT_EQ(opened(), L"failure") << missing;
+            EXPECT_TRUE(attempt.contains(project +
+                                         L": has changed since it was found missing or damaged, and is not "
+                                         L"restored from " +
+                                         backup(3) + L"; open it again"))
+                << attempt.text();
+        }
+        EXPECT_EQ(opened(), L"saved") << missing;
+        EXPECT_THAT(folder.entries(), ElementsAre(L"Site Support", L"Site Support/Site.nbp.bk3", L"Site.nbp"));
+    }
 }
 
 TEST_F(NBProjectIOTest, ABackupThatCannotBeReadForWantOfMemoryLetsNoOlderOneTakeItsPlace)

@@ -1,7 +1,9 @@
 #include <nbexport/project/NBProjectIO.h>
+#include <nbexport/project/NBProjectIOTesting.h>
 
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/NBUUID.h>
+#include <nbexport/foundation/files/FileIdentity.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/files/TemporaryFolder.h>
@@ -14,16 +16,17 @@
 #include <nbexport/projectfile/parser/CnbpParser.h>
 
 #include <cerrno>
+#include <functional>
 #include <new>
 #include <optional>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
 
-bool copyInOneStep(const std::wstring& from, const std::wstring& to)
+std::function<void()>& beforeRestoring()
 {
-    StagedFile staged(to);
-    return Filesystem::copyFile(from, staged.path(), true) && staged.commit();
+    static std::function<void()> hook;
+    return hook;
 }
 
 /// `path`, or with the lowest number from 2 after it that names no file yet.
@@ -67,6 +70,8 @@ public:
     std::optional<TemporaryFolder> tempFolder;
     std::unique_ptr<CnbpDocument> document;
     bool truncated = false;
+    /// The file at the project's path when it was read and found wanting; empty when there was none.
+    std::optional<Filesystem::FileIdentity> judged;
 
 private:
     bool read();
@@ -75,7 +80,7 @@ private:
     /// reading, which says nothing against it.
     Extraction::Outcome parse(const std::wstring& archive);
     bool restoreFromBackup();
-    void replaceProjectBy(const std::wstring& backup) const;
+    bool replaceProjectBy(const std::wstring& backup) const;
     std::wstring inSupportFolder(const std::wstring& suffix) const;
 };
 
@@ -108,6 +113,7 @@ void NBProjectIO::Impl::close()
 
 bool NBProjectIO::Impl::read()
 {
+    judged = Filesystem::fileIdentity(projectPath);
     if (!Filesystem::exists(projectPath)) {
         logFileProblem(projectPath, "the project file is missing");
         return restoreFromBackup();
@@ -168,21 +174,31 @@ bool NBProjectIO::Impl::restoreFromBackup()
         // This backup may be sound, so an older one must not take its turn.
         if (outcome == Extraction::Outcome::NotPossible)
             return false;
-        if (outcome == Extraction::Outcome::Complete && !truncated && document->getVarnholt() != nullptr) {
-            replaceProjectBy(backup);
-            return true;
-        }
+        if (outcome == Extraction::Outcome::Complete && !truncated && document->getVarnholt() != nullptr)
+            return replaceProjectBy(backup);
     }
     return false;
 }
 
-void NBProjectIO::Impl::replaceProjectBy(const std::wstring& backup) const
+/// Nothing changes on disk unless the file at the project's path is still the one found wanting: the copies are made
+/// beside their targets first, as that takes time in which a host may save the project, and what it saved must stay.
+bool NBProjectIO::Impl::replaceProjectBy(const std::wstring& backup) const
 {
-    const bool nothingToLose =
-        !Filesystem::exists(projectPath) || copyInOneStep(projectPath, unusedPath(inSupportFolder(L".damaged")));
-    const bool replaced = nothingToLose && copyInOneStep(backup, projectPath);
+    StagedFile damagedCopy(unusedPath(inSupportFolder(L".damaged")));
+    StagedFile restored(projectPath);
+    const bool copied = (!judged || Filesystem::copyFile(projectPath, damagedCopy.path(), true)) &&
+                        Filesystem::copyFile(backup, restored.path(), true);
+    if (beforeRestoring())
+        beforeRestoring()();
+    if (Filesystem::fileIdentity(projectPath) != judged) {
+        logFileProblem(projectPath, "has changed since it was found missing or damaged, and is not restored from " +
+                                        wideToUtf8(backup) + "; open it again");
+        return false;
+    }
+    const bool replaced = copied && (!judged || damagedCopy.commit()) && restored.commit();
     logFileProblem(projectPath,
                    (replaced ? "restored from " : "cannot be replaced; read instead from ") + wideToUtf8(backup));
+    return true;
 }
 
 std::wstring NBProjectIO::Impl::inSupportFolder(const std::wstring& suffix) const
@@ -220,6 +236,11 @@ bool NBProjectIO::isDocumentTruncated() const
 std::wstring NBProjectIO::getTempFolder() const
 {
     return m_impl->tempFolder ? m_impl->tempFolder->path() : std::wstring();
+}
+
+void Testing::runBeforeRestoring(std::function<void()> hook)
+{
+    beforeRestoring() = std::move(hook);
 }
 
 } // namespace Varnholt::Stratavox::Project

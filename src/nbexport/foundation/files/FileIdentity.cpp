@@ -1,0 +1,32 @@
+#include <nbexport/foundation/files/FileIdentity.h>
+
+#include <nbexport/foundation/files/NativePath.h>
+
+#include <sys/stat.h>
+
+namespace Varnholt::Stratavox::Filesystem {
+namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+std::int64_t nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
+}
+
+} // namespace
+
+std::optional<FileIdentity> fileIdentity(const std::wstring& path)
+{
+    struct stat status
+    {};
+    if (::stat(toNative(path).c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{.device = status.st_dev,
+                        .inode = status.st_ino,
+                        .size = static_cast<std::uint64_t>(status.st_size),
+                        .modifiedNanoseconds = nanoseconds(status.st_mtim),
+                        .changedNanoseconds = nanoseconds(status.st_ctim)};
+}
+
+} // namespace Varnholt::Stratavox::Filesystem
