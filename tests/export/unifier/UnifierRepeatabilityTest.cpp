@@ -2,6 +2,7 @@
 
 #include <nbexport/export/unifier/UnifierTask.h>
 #include <nbexport/foundation/Crc32c.h>
+#include <nbexport/foundation/MemoryTesting.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/threads/ForkJoinTesting.h>
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -130,6 +132,79 @@ TEST(UnifierRepeatability, AFixtureKeepsThePointsAndOrderItAlwaysHad)
         source->pointsPerScan = expected.pointsPerScan;
         unify(*source, folder / L"fixture.nbs", expected.voxel);
         const std::vector<TestPoint> points = readScan(folder / L"fixture.nbs");
+        EXPECT_EQ(points.size(), expected.points);
+        EXPECT_EQ(crc32c(points.data(), points.size() * sizeof(TestPoint)), expected.checksum);
+    }
+}
+
+/// Random points in the cube from 0 to 8, whose leaves are cubes of 1 between whole coordinates. The point at each of
+/// `faceAt` lies on the face between two leaves, and the point before it in the upper one of them: a point stays in
+/// the leaf of the point before it, unless it starts a batch of the source's points, in which case it goes to the
+/// lower leaf. There it lies beyond the leaf's last cells, in a cell of its own, and is kept; each of them lies in
+/// another such cell. The points from `copiesFrom` on repeat the positions of earlier ones, so that which of two
+/// equally near points a cell keeps follows their order in the leaf.
+std::unique_ptr<ListSource> sourceWithPointsOnFaces(std::size_t count, const std::vector<std::size_t>& faceAt,
+                                                    std::size_t copiesFrom)
+{
+    std::vector<TestPoint> points = randomPoints(count, NBBox({0, 0, 0}, {8, 8, 8}), 5);
+    points.front().position = {0, 0, 0};
+    points.back().position = {8, 8, 8};
+    constexpr double kCell = 0.25;
+    for (std::size_t face = 0; face < faceAt.size(); ++face) {
+        const double y = kCell / 2 + kCell * static_cast<double>(face);
+        points[faceAt[face] - 1].position = {4.5, y, 2.5};
+        points[faceAt[face]].position = {4, y, 2.5};
+    }
+    constexpr std::size_t kCopyDistance = 150'000;
+    for (std::size_t index = copiesFrom; index < count - 1; ++index)
+        points[index].position = points[index - kCopyDistance].position;
+    for (std::size_t index = 0; index < count; ++index)
+        points[index] = TestPoint{numberedPoint(static_cast<std::uint32_t>(index), points[index].position)};
+    return std::make_unique<ListSource>(std::move(points));
+}
+
+TEST(UnifierRepeatability, PointsOnALeafFaceAndTheirOrderInTheLeafAreAsTheyAlwaysWere)
+{
+    // Recorded from a build that is known to be right. A change here changes what users get.
+    struct Case
+    {
+        const char* name;
+        std::size_t pointsPerScan;
+        std::vector<std::size_t> faceAt;
+        bool shortOfMemory;
+        std::size_t points;
+        std::uint32_t checksum;
+    };
+    constexpr std::size_t kPoints = 1'300'000;
+    constexpr std::size_t kNoCopies = kPoints;
+    constexpr std::size_t kCopiesFrom = 1'260'000;
+    TempFolder folder;
+    for (const Case& expected :
+         {Case{"one scan",
+               SIZE_MAX,
+               {16'384, 250'000, 266'384, 500'000, 1'000'000, 1'250'000},
+               false,
+               32770,
+               156569385U},
+          Case{"scans of 300,000", 300'000, {300'000, 550'000, 1'000'000}, false, 32770, 585850052U},
+          Case{"short of memory", SIZE_MAX, {}, true, 32769, 981181535U}}) {
+        SCOPED_TRACE(expected.name);
+        const std::unique_ptr<ListSource> source =
+            sourceWithPointsOnFaces(kPoints, expected.faceAt, expected.shortOfMemory ? kCopiesFrom : kNoCopies);
+        source->pointsPerScan = expected.pointsPerScan;
+        const std::wstring path = folder / L"faces.nbs";
+        UnifierTask job(*source, path, {100.0, 0.25});
+        // Short only where the stage that fills the tree asks before a batch: the flusher's own round every two
+        // seconds would spill at whatever point the filler has reached.
+        const std::thread::id jobThread = std::this_thread::get_id();
+        const Memory::ScopedStats stats([&] {
+            const bool isShort = expected.shortOfMemory && std::this_thread::get_id() == jobThread &&
+                                 job.getProgressString().starts_with(L"Indexing");
+            return NBMemoryStats{isShort ? 64ULL << 20U : 64ULL << 30U, 64ULL << 30U};
+        });
+        job.start();
+        ASSERT_EQ(job.getReturnCode(), NBCode::Success);
+        const std::vector<TestPoint> points = readScan(path);
         EXPECT_EQ(points.size(), expected.points);
         EXPECT_EQ(crc32c(points.data(), points.size() * sizeof(TestPoint)), expected.checksum);
     }

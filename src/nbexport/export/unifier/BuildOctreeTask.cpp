@@ -16,7 +16,12 @@ namespace {
 constexpr double kPointsPerLeaf = 10'000.0;
 constexpr double kMinLeafSize = 0.2;
 constexpr double kMaxLeafSize = 524.288;
-constexpr std::size_t kPointsPerBatch = 250'000;
+/// A batch's first point is looked up from the root, and room is made in memory before it goes in. Which leaf a point
+/// on a face between two leaves takes, and which records a spill leaves in memory, follow from where batches begin, so
+/// their size is part of what the unifier writes.
+constexpr std::size_t kPointsPerBatch = 1'000'000;
+/// A batch goes to the filler in pieces of this many points, so that reading and filling overlap.
+constexpr std::size_t kPointsPerPiece = 250'000;
 
 NBBox rootCubeFor(const CloudExtent& extent)
 {
@@ -58,11 +63,10 @@ public:
         m_flusherThread.start();
     }
 
-    void addBatch(PointBatch<Point>& batch)
-    {
-        makeRoomFor(batch.points.size());
-        m_filler.addBatch(batch);
-    }
+    /// Call before the first piece of a batch of at most `pointCount` points.
+    void startBatch(std::size_t pointCount) { makeRoomFor(pointCount); }
+
+    void addPiece(PointBatch<Point>& piece) { m_filler.addBatch(piece); }
 
     /// Waits for the last batch, and throws what ended a worker early.
     const SegmentCounts& finish()
@@ -127,22 +131,37 @@ NBCode BuildOctreeTask<Point>::run()
 template <class Point>
 NBCode BuildOctreeTask<Point>::readBatchesInto(Workers& workers)
 {
-    PointBatch<Point> batch;
+    PointBatch<Point> piece;
+    std::size_t inBatch = 0;
+    int batchScanIndex = 0;
+    // The bounds stage counted the finite points, so this is what a batch can hold at most.
+    std::uint64_t unread = m_extent.pointCount;
     const NBCode code = forEachRun([&](std::span<const ExtendedOctreeImportPoint> points, int scanIndex) {
         for (const ExtendedOctreeImportPoint& point : points) {
             if (!point.position.isFinite())
                 continue;
-            if (batch.points.size() == kPointsPerBatch || (scanIndex != batch.scanIndex && !batch.points.empty()))
-                workers.addBatch(batch);
-            if (batch.points.empty()) {
-                batch.points.reserve(std::min<std::uint64_t>(kPointsPerBatch, m_extent.pointCount));
-                batch.scanIndex = scanIndex;
+            if (inBatch == kPointsPerBatch || (inBatch > 0 && scanIndex != batchScanIndex)) {
+                workers.addPiece(piece);
+                inBatch = 0;
+            } else if (piece.points.size() == kPointsPerPiece) {
+                workers.addPiece(piece);
             }
-            batch.points.push_back(withAttributesOf<Point>(point));
+            if (inBatch == 0) {
+                workers.startBatch(std::min<std::uint64_t>(kPointsPerBatch, unread));
+                batchScanIndex = scanIndex;
+            }
+            if (piece.points.empty()) {
+                piece.points.reserve(std::min<std::uint64_t>(kPointsPerPiece, m_extent.pointCount));
+                piece.scanIndex = scanIndex;
+                piece.continuesBatch = inBatch > 0;
+            }
+            piece.points.push_back(withAttributesOf<Point>(point));
+            ++inBatch;
+            unread = unread > 0 ? unread - 1 : 0;
         }
     });
-    if (code == NBCode::Success && !batch.points.empty())
-        workers.addBatch(batch);
+    if (code == NBCode::Success && !piece.points.empty())
+        workers.addPiece(piece);
     return code;
 }
 

@@ -36,7 +36,8 @@ void FillTreeWorker<Point>::addBatch(PointBatch<Point>& batch)
 {
     Lock lock = lockState();
     if (waitUntil(lock, [this] { return m_queue.size() <= kMaxWaitingBatches; })) {
-        m_queue.push_back({std::exchange(batch.points, std::exchange(m_spare, {})), batch.scanIndex});
+        m_queue.push_back(
+            {std::exchange(batch.points, std::exchange(m_spare, {})), batch.scanIndex, batch.continuesBatch});
         wakeWaiters();
     }
     batch.points.clear();
@@ -83,7 +84,7 @@ void FillTreeWorker<Point>::insert(const PointBatch<Point>& batch)
                 m_counts.add(batch.scanIndex, point.segmentId);
         },
         [&] {
-            divideIntoRuns(points);
+            divideIntoRuns(batch);
             parallelFor((points.size() + kPointsPerPart - 1) / kPointsPerPart, [&](std::size_t part) {
                 const std::size_t begin = part * kPointsPerPart;
                 fill(points, begin, std::min(begin + kPointsPerPart, points.size()), batch.scanIndex);
@@ -92,19 +93,24 @@ void FillTreeWorker<Point>::insert(const PointBatch<Point>& batch)
 }
 
 template <class Point>
-void FillTreeWorker<Point>::divideIntoRuns(std::span<const Point> points)
+void FillTreeWorker<Point>::divideIntoRuns(const PointBatch<Point>& batch)
 {
+    const std::span<const Point> points(batch.points);
+    OctreeNode<Point>* leaf = batch.continuesBatch ? m_lastLeaf : nullptr;
     m_runs.clear();
     for (std::size_t begin = 0; begin < points.size() && !isCancelled();) {
-        OctreeNode<Point>& leaf =
-            m_root.findOrCreateLeaf(clampedTo(m_root.box(), points[begin].position - m_origin), m_leafSize);
-        LeafBucket<Point>& bucket = leaf.findOrCreateBucket(m_tempFolder);
+        const NBVector3d position = points[begin].position - m_origin;
+        // Within a batch a run ends at the first point outside its leaf, so only a batch's first point can stay.
+        if (leaf == nullptr || !leaf->box().pointInBox(position))
+            leaf = &m_root.findOrCreateLeaf(clampedTo(m_root.box(), position), m_leafSize);
+        LeafBucket<Point>& bucket = leaf->findOrCreateBucket(m_tempFolder);
         std::size_t end = begin + 1;
-        while (end < points.size() && leaf.box().pointInBox(points[end].position - m_origin))
+        while (end < points.size() && leaf->box().pointInBox(points[end].position - m_origin))
             ++end;
-        m_runs.push_back({&leaf, begin, end - begin, bucket.reserve(end - begin)});
+        m_runs.push_back({leaf, begin, end - begin, bucket.reserve(end - begin)});
         begin = end;
     }
+    m_lastLeaf = leaf;
 }
 
 template <class Point>

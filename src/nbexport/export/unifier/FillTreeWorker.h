@@ -12,12 +12,15 @@
 
 namespace Varnholt::Stratavox::Export {
 
-/// Points of one scan, at the positions the source gave.
+/// Points of one scan, at the positions the source gave: a batch, or a piece of one.
 template <class Point>
 struct PointBatch
 {
     std::vector<Point> points;
     int scanIndex = 0;
+    /// Whether these points go on from those handed over last, in the same batch: the first of them then stays in the
+    /// leaf of the point before it while it lies in that leaf's box, as every later point of a batch does.
+    bool continuesBatch = false;
 };
 
 /// Takes batches from the thread that reads the source, and puts their points into the leaves of the octree.
@@ -53,7 +56,7 @@ private:
 
     void work() override;
     void insert(const PointBatch<Point>& batch);
-    void divideIntoRuns(std::span<const Point> points);
+    void divideIntoRuns(const PointBatch<Point>& batch);
     /// Writes the records of the points from `begin` to `end` of the batch into the places of their runs.
     void fill(std::span<const Point> points, std::size_t begin, std::size_t end, int scanIndex) const;
 
@@ -63,7 +66,8 @@ private:
     const std::wstring& m_tempFolder;
     std::mutex& m_fillLock;
     SegmentCounts m_counts;
-    std::vector<Run> m_runs; ///< Of the batch being inserted, in its order.
+    std::vector<Run> m_runs;                 ///< Of the batch being inserted, in its order.
+    OctreeNode<Point>* m_lastLeaf = nullptr; ///< Of the last point inserted.
 
     std::deque<PointBatch<Point>> m_queue; ///< The batch being inserted stays at the front.
     std::vector<Point> m_spare;            ///< A spent batch's storage, on its way back to the reader.
