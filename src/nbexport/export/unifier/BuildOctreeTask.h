@@ -15,7 +15,9 @@ double leafSizeFor(const CloudExtent& extent);
 
 /// The second stage: reads the source again, buckets every point into a new octree, and numbers the segments.
 ///
-/// This thread reads, a `FillTreeWorker` inserts, and a `FlushTreeWorker` spills. Both live only inside `run`.
+/// This thread reads, a `FillTreeWorker` inserts, and a `FlushTreeWorker` spills. Both live only inside `run`. The
+/// points go in batches of up to 1,000,000 points of one scan, each handed over in pieces; where the batches begin
+/// decides which leaf a point on a face takes and when leaves are spilled to make room, whatever the pieces.
 template <class Point>
 class BuildOctreeTask final : public SourceReadingTask
 {
