@@ -131,33 +131,34 @@ NBCode BuildOctreeTask<Point>::run()
 template <class Point>
 NBCode BuildOctreeTask<Point>::readBatchesInto(Workers& workers)
 {
+    static_assert(kPointsPerBatch % kPointsPerPiece == 0, "a batch ends where a piece does");
     PointBatch<Point> piece;
-    std::size_t inBatch = 0;
-    int batchScanIndex = 0;
-    // The bounds stage counted the finite points, so this is what a batch can hold at most.
-    std::uint64_t unread = m_extent.pointCount;
+    std::uint64_t handedOver = 0;
+    std::size_t inBatch = 0; // of the points handed over, those of the batch under way
+    const auto handOver = [&] {
+        handedOver += piece.points.size();
+        inBatch += piece.points.size();
+        workers.addPiece(piece);
+    };
     const NBCode code = forEachRun([&](std::span<const ExtendedOctreeImportPoint> points, int scanIndex) {
         for (const ExtendedOctreeImportPoint& point : points) {
             if (!point.position.isFinite())
                 continue;
-            if (inBatch == kPointsPerBatch || (inBatch > 0 && scanIndex != batchScanIndex)) {
-                workers.addPiece(piece);
-                inBatch = 0;
-            } else if (piece.points.size() == kPointsPerPiece) {
-                workers.addPiece(piece);
-            }
-            if (inBatch == 0) {
-                workers.startBatch(std::min<std::uint64_t>(kPointsPerBatch, unread));
-                batchScanIndex = scanIndex;
-            }
+            if (piece.points.size() == kPointsPerPiece || (scanIndex != piece.scanIndex && !piece.points.empty()))
+                handOver();
             if (piece.points.empty()) {
+                // The piece still names the scan of the one handed over before it.
+                piece.continuesBatch = inBatch > 0 && inBatch < kPointsPerBatch && scanIndex == piece.scanIndex;
+                if (!piece.continuesBatch) {
+                    inBatch = 0;
+                    // The bounds stage counted the finite points, so the batch holds at most the rest of them.
+                    workers.startBatch(std::min<std::uint64_t>(
+                        kPointsPerBatch, m_extent.pointCount - std::min(handedOver, m_extent.pointCount)));
+                }
                 piece.points.reserve(std::min<std::uint64_t>(kPointsPerPiece, m_extent.pointCount));
                 piece.scanIndex = scanIndex;
-                piece.continuesBatch = inBatch > 0;
             }
             piece.points.push_back(withAttributesOf<Point>(point));
-            ++inBatch;
-            unread = unread > 0 ? unread - 1 : 0;
         }
     });
     if (code == NBCode::Success && !piece.points.empty())
