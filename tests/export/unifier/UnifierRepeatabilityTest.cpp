@@ -171,26 +171,33 @@ TEST(UnifierRepeatability, PointsOnALeafFaceAndTheirOrderInTheLeafAreAsTheyAlway
         const char* name;
         std::size_t pointsPerScan;
         std::vector<std::size_t> faceAt;
-        bool shortOfMemory;
+        /// While the tree is built, where the stage asks before a batch; ample elsewhere.
+        NBMemoryStats whileBuilding;
+        std::size_t copiesFrom;
         std::size_t points;
         std::uint32_t checksum;
     };
     constexpr std::size_t kPoints = 1'300'000;
     constexpr std::size_t kNoCopies = kPoints;
-    constexpr std::size_t kCopiesFrom = 1'260'000;
+    constexpr NBMemoryStats kAmple{64ULL << 30U, 64ULL << 30U};
+    constexpr NBMemoryStats kShort{64ULL << 20U, 64ULL << 30U};
+    // Room for a scan of 300,000 points, not for a batch of a million.
+    constexpr NBMemoryStats kRoomForAScan{200ULL << 20U, 400ULL << 20U};
     TempFolder folder;
     for (const Case& expected :
          {Case{"one scan",
                SIZE_MAX,
                {16'384, 250'000, 266'384, 500'000, 1'000'000, 1'250'000},
-               false,
+               kAmple,
+               kNoCopies,
                32770,
                156569385U},
-          Case{"scans of 300,000", 300'000, {300'000, 550'000, 1'000'000}, false, 32770, 585850052U},
-          Case{"short of memory", SIZE_MAX, {}, true, 32769, 981181535U}}) {
+          Case{"scans of 300,000", 300'000, {300'000, 550'000, 1'000'000}, kAmple, kNoCopies, 32770, 585850052U},
+          Case{"short of memory", SIZE_MAX, {}, kShort, 1'260'000, 32769, 981181535U},
+          Case{"scans of 300,000 with room for each", 300'000, {}, kRoomForAScan, 750'000, 32769, 268269768U}}) {
         SCOPED_TRACE(expected.name);
         const std::unique_ptr<ListSource> source =
-            sourceWithPointsOnFaces(kPoints, expected.faceAt, expected.shortOfMemory ? kCopiesFrom : kNoCopies);
+            sourceWithPointsOnFaces(kPoints, expected.faceAt, expected.copiesFrom);
         source->pointsPerScan = expected.pointsPerScan;
         const std::wstring path = folder / L"faces.nbs";
         UnifierTask job(*source, path, {100.0, 0.25});
@@ -198,9 +205,9 @@ TEST(UnifierRepeatability, PointsOnALeafFaceAndTheirOrderInTheLeafAreAsTheyAlway
         // seconds would spill at whatever point the filler has reached.
         const std::thread::id jobThread = std::this_thread::get_id();
         const Memory::ScopedStats stats([&] {
-            const bool isShort = expected.shortOfMemory && std::this_thread::get_id() == jobThread &&
-                                 job.getProgressString().starts_with(L"Indexing");
-            return NBMemoryStats{isShort ? 64ULL << 20U : 64ULL << 30U, 64ULL << 30U};
+            const bool isShort =
+                std::this_thread::get_id() == jobThread && job.getProgressString().starts_with(L"Indexing");
+            return isShort ? expected.whileBuilding : kAmple;
         });
         job.start();
         ASSERT_EQ(job.getReturnCode(), NBCode::Success);

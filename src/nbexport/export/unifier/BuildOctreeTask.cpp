@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Varnholt::Stratavox::Export {
 
@@ -63,14 +65,29 @@ public:
         m_flusherThread.start();
     }
 
-    /// Call before the first piece of a batch of at most `pointCount` points.
-    void startBatch(std::size_t pointCount) { makeRoomFor(pointCount); }
+    /// Call before the first piece of each batch. With room for the largest batch there is room for this one; without,
+    /// the number of points that it holds decides whether leaves are spilled before it goes in, so its pieces wait
+    /// here until it is complete.
+    void startBatch()
+    {
+        releaseHeldBatch();
+        m_holding = !hasRoomForBatch(kPointsPerBatch);
+    }
 
-    void addPiece(PointBatch<Point>& piece) { m_filler.addBatch(piece); }
+    void addPiece(PointBatch<Point>& piece)
+    {
+        if (!m_holding) {
+            m_filler.addBatch(piece);
+            return;
+        }
+        // The reader goes on from the piece's scan index, so only its points move.
+        m_held.push_back({std::exchange(piece.points, {}), piece.scanIndex, piece.continuesBatch});
+    }
 
     /// Waits for the last batch, and throws what ended a worker early.
     const SegmentCounts& finish()
     {
+        releaseHeldBatch();
         m_flusherThread.stop();
         m_filler.inputDone();
         for (const std::exception_ptr& failure : {m_fillerThread.join(), m_flusherThread.join()}) {
@@ -92,11 +109,26 @@ private:
             m_flusher.spillNow(0.0);
     }
 
+    void releaseHeldBatch()
+    {
+        if (!std::exchange(m_holding, false))
+            return;
+        std::size_t pointCount = 0;
+        for (const PointBatch<Point>& piece : m_held)
+            pointCount += piece.points.size();
+        makeRoomFor(pointCount);
+        for (PointBatch<Point>& piece : m_held)
+            m_filler.addBatch(piece);
+        m_held.clear();
+    }
+
     std::mutex m_fillLock;
     FillTreeWorker<Point> m_filler;
     FlushTreeWorker<Point> m_flusher;
     Utility::Threading::NBThread m_fillerThread{m_filler};
     Utility::Threading::NBThread m_flusherThread{m_flusher};
+    bool m_holding = false;
+    std::vector<PointBatch<Point>> m_held; ///< The pieces of a batch that waits to be complete.
 };
 
 template <class Point>
@@ -133,10 +165,8 @@ NBCode BuildOctreeTask<Point>::readBatchesInto(Workers& workers)
 {
     static_assert(kPointsPerBatch % kPointsPerPiece == 0, "a batch ends where a piece does");
     PointBatch<Point> piece;
-    std::uint64_t handedOver = 0;
     std::size_t inBatch = 0; // of the points handed over, those of the batch under way
     const auto handOver = [&] {
-        handedOver += piece.points.size();
         inBatch += piece.points.size();
         workers.addPiece(piece);
     };
@@ -151,9 +181,7 @@ NBCode BuildOctreeTask<Point>::readBatchesInto(Workers& workers)
                 piece.continuesBatch = inBatch > 0 && inBatch < kPointsPerBatch && scanIndex == piece.scanIndex;
                 if (!piece.continuesBatch) {
                     inBatch = 0;
-                    // The bounds stage counted the finite points, so the batch holds at most the rest of them.
-                    workers.startBatch(std::min<std::uint64_t>(
-                        kPointsPerBatch, m_extent.pointCount - std::min(handedOver, m_extent.pointCount)));
+                    workers.startBatch();
                 }
                 piece.points.reserve(std::min<std::uint64_t>(kPointsPerPiece, m_extent.pointCount));
                 piece.scanIndex = scanIndex;
