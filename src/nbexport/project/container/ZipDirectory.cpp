@@ -11,7 +11,6 @@
 namespace Varnholt::Stratavox::Project {
 namespace {
 
-constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::size_t kEndSize = 22;
@@ -41,7 +40,7 @@ Extraction findEnd(const NBMemoryMapFile& archive, std::uint64_t& endOffset)
     if (Extraction read = readArchiveBytes(archive, tailOffset, tail.data(), tail.size(), "its end"); !read.complete())
         return read;
 
-    constexpr std::string_view signature("PK\x05\x06", 4);
+    constexpr std::string_view signature("PK\x05\x06", 4); // of the end record
     const std::string_view bytes(tail.data(), tail.size());
     const std::size_t found =
         tailSize < kEndSize ? std::string_view::npos : bytes.rfind(signature, tailSize - kEndSize);
