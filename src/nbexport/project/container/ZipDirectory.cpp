@@ -30,8 +30,9 @@ struct DirectoryEnd
     std::uint64_t offset = 0;
 };
 
-/// The last end signature in the file, as readers take it: a comment may hold the signature, the directory not.
-Extraction findEnd(const NBMemoryMapFile& archive, std::uint64_t& endOffset)
+/// Reads the record that closes the archive into `end`, and where it starts into `endOffset`. It is the last end
+/// signature in the file, as readers take it: a comment may hold the signature, the directory not.
+Extraction readEnd(const NBMemoryMapFile& archive, std::uint64_t& endOffset, DirectoryEnd& end)
 {
     const std::uint64_t fileSize = archive.getFileSize();
     const auto tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kEndSize + kMaxCommentLength));
@@ -47,17 +48,9 @@ Extraction findEnd(const NBMemoryMapFile& archive, std::uint64_t& endOffset)
     if (found == std::string_view::npos)
         return Extraction::damaged("it is no zip archive: no record closes it");
     endOffset = tailOffset + found;
-    return {};
-}
 
-Extraction readEnd(const NBMemoryMapFile& archive, std::uint64_t endOffset, DirectoryEnd& end)
-{
-    std::array<char, kEndSize> bytes{};
-    if (Extraction read = readArchiveBytes(archive, endOffset, bytes.data(), bytes.size(), "the record that closes it");
-        !read.complete())
-        return read;
-    ByteReader record(bytes.data(), bytes.size());
-    record.skip(4);
+    ByteReader record(tail.data() + found, kEndSize);
+    record.skip(signature.size());
     end.disk = record.read<std::uint16_t>();
     end.directoryDisk = record.read<std::uint16_t>();
     end.entriesOnDisk = record.read<std::uint16_t>();
@@ -124,9 +117,7 @@ Extraction findZipDirectory(const NBMemoryMapFile& archive, ZipDirectory& direct
 {
     std::uint64_t endOffset = 0;
     DirectoryEnd end;
-    Extraction found = findEnd(archive, endOffset);
-    if (found.complete())
-        found = readEnd(archive, endOffset, end);
+    Extraction found = readEnd(archive, endOffset, end);
     if (found.complete())
         found = readZip64End(archive, endOffset, end);
     if (!found.complete())
