@@ -96,13 +96,16 @@ template <class Point>
 void FillTreeWorker<Point>::divideIntoRuns(const PointBatch<Point>& batch)
 {
     const std::span<const Point> points(batch.points);
-    OctreeNode<Point>* leaf = batch.continuesBatch ? m_lastLeaf : nullptr;
+    // A run ends at the first point outside its leaf, so only the first point of a piece that goes on from the one
+    // before can stay in the leaf it has reached.
+    OctreeNode<Point>* const carried = batch.continuesBatch ? m_lastLeaf : nullptr;
+    OctreeNode<Point>* leaf = carried;
     m_runs.clear();
     for (std::size_t begin = 0; begin < points.size() && !isCancelled();) {
         const NBVector3d position = points[begin].position - m_origin;
-        // Within a batch a run ends at the first point outside its leaf, so only a batch's first point can stay.
-        if (leaf == nullptr || !leaf->box().pointInBox(position))
-            leaf = &m_root.findOrCreateLeaf(clampedTo(m_root.box(), position), m_leafSize);
+        leaf = begin == 0 && carried != nullptr && carried->box().pointInBox(position)
+                   ? carried
+                   : &m_root.findOrCreateLeaf(clampedTo(m_root.box(), position), m_leafSize);
         LeafBucket<Point>& bucket = leaf->findOrCreateBucket(m_tempFolder);
         std::size_t end = begin + 1;
         while (end < points.size() && leaf->box().pointInBox(points[end].position - m_origin))
