@@ -8,12 +8,20 @@ namespace Varnholt::Stratavox::Host {
 /// in the temporary or the output folder. Instead it is remembered, the commands check it between their steps, and the
 /// running job is cancelled, again and again until it has ended, since some jobs forget a cancel that reaches them
 /// before they have started.
+///
+/// SIGTERM, which `kill`, service managers and timeouts send, and SIGHUP, which a closed terminal sends, are taken for
+/// Ctrl-C (SIGINT) in all of this, and "Ctrl-C" below means any of the three. A signal that the host was started with
+/// ignored, as `nohup` ignores SIGHUP, stays ignored. SIGQUIT still ends the process with a core dump.
 
-/// Call first of all, before any other thread is started: from then on Ctrl-C only sets `ctrlCPressed`.
+/// Call first of all, before any other thread is started: from then on the three signals only set `ctrlCPressed`.
+/// Throws when the thread that waits for them cannot be started.
 void catchCtrlC();
 
 /// Whether Ctrl-C has been pressed since `catchCtrlC`. Any thread may ask.
 bool ctrlCPressed();
+
+/// The signal that came first, or SIGINT if none has come.
+int cancellingSignal();
 
 /// Throws `Cancelled` once Ctrl-C has been pressed.
 void stopIfCtrlC();

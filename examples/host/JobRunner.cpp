@@ -12,6 +12,8 @@
 #include <future>
 #include <iomanip>
 #include <iostream>
+#include <stdexcept>
+#include <system_error>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -58,6 +60,16 @@ std::wstring statusOf(const Export::NBExportProcess& job)
     return (seconds == 0 ? L"" : std::to_wstring(seconds) + L" s left  ") + job.getProgressString();
 }
 
+/// Starts `work` on a thread of its own, or says why it cannot.
+std::future<void> startThread(const std::function<void()>& work)
+{
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error& error) {
+        throw std::runtime_error("cannot start a thread to run the work on: " + error.code().message());
+    }
+}
+
 /// Runs `work` on a thread of its own and calls `poll` until it has ended; after a Ctrl-C, it does not start. When
 /// `poll` throws, the work is stopped through `cancel` and waited for.
 void runAndPoll(const std::function<void()>& work, const std::function<void()>& poll,
@@ -65,7 +77,7 @@ void runAndPoll(const std::function<void()>& work, const std::function<void()>& 
 {
     stopIfCtrlC();
     const CancelOnCtrlC cancelAtOnce(cancel);
-    std::future<void> running = std::async(std::launch::async, work);
+    std::future<void> running = startThread(work);
     try {
         while (running.wait_for(kPollingPeriod) != std::future_status::ready)
             poll();

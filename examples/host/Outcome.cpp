@@ -11,8 +11,16 @@
 namespace Varnholt::Stratavox::Host {
 namespace {
 
+/// The complaints in a row about one file. The first is told as the cause, since those after it follow from it as a
+/// rule; but the last may say what became of the file, such as a restore from a backup, and is told too.
+struct Complaints
+{
+    std::string first;
+    std::string last; ///< Empty while there is only one.
+};
+
 /// Written under the log's lock, and read once the work has ended.
-std::vector<std::string> complaints;
+std::vector<Complaints> complaints;
 
 /// Written and read by the command's thread.
 std::vector<std::string> written;
@@ -40,17 +48,17 @@ std::string describe(NBCode code)
 /// The first complaint is the cause as a rule. But it may name only a temporary file, or something that the job went
 /// on after, such as a damaged tile; so the one about `path` follows it, or else one about the file named last. Of a
 /// file, the first complaint is told, since later ones as a rule follow from it.
-std::string explain(NBCode code, const std::string& path, const std::vector<std::string>& heard)
+std::string explain(NBCode code, const std::string& path, const std::vector<Complaints>& heard)
 {
-    std::string why = heard.empty() ? describe(code) : heard.front();
+    std::string why = heard.empty() ? describe(code) : heard.front().first;
     if (heard.size() > 1) {
         const auto ending = std::find_if(heard.begin(), heard.end() - 1,
-                                         [&](const std::string& complaint) { return subjectOf(complaint) == path; });
-        const auto firstAboutIt = std::find_if(heard.begin(), ending, [&](const std::string& complaint) {
-            return subjectOf(complaint) == subjectOf(*ending);
+                                         [&](const Complaints& about) { return subjectOf(about.first) == path; });
+        const auto firstAboutIt = std::find_if(heard.begin(), ending, [&](const Complaints& about) {
+            return subjectOf(about.first) == subjectOf(ending->first);
         });
         if (firstAboutIt != heard.begin())
-            why += "; " + *firstAboutIt;
+            why += "; " + firstAboutIt->first;
     }
     const bool namesFile = subjectOf(why) != why;
     return namesFile ? why : path + ": " + why;
@@ -81,20 +89,27 @@ void listenToLog()
 {
     NBLog::getLogFile()->setSink([](std::string_view text, bool isDetail) {
         const std::string_view line = text.substr(0, text.find('\n'));
-        if (!isDetail && (complaints.empty() || subjectOf(line) != subjectOf(complaints.back())))
-            complaints.emplace_back(line);
+        if (isDetail)
+            return;
+        if (complaints.empty() || subjectOf(line) != subjectOf(complaints.back().first))
+            complaints.push_back({std::string(line), {}});
+        else
+            complaints.back().last = line;
     });
 }
 
 void requireSuccess(NBCode code, const std::wstring& path)
 {
-    const std::vector<std::string> heard = std::exchange(complaints, {});
+    const std::vector<Complaints> heard = std::exchange(complaints, {});
     if (code == NBCode::Cancelled)
         throw Cancelled();
     if (!isLoaded(code))
         throw std::runtime_error(explain(code, wideToUtf8(path), heard));
-    for (const std::string& complaint : heard)
-        std::cerr << "nbexport: warning: " << complaint << '\n';
+    for (const auto& [first, last] : heard) {
+        std::cerr << "nbexport: warning: " << first << '\n';
+        if (!last.empty())
+            std::cerr << "nbexport: warning: " << last << '\n';
+    }
 }
 
 } // namespace Varnholt::Stratavox::Host

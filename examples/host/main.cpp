@@ -11,7 +11,8 @@ using namespace Varnholt::Stratavox::Host;
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitCancelled = 130;
+/// Added to the number of the signal that cancelled, as a shell tells a process that the signal ended.
+constexpr int kExitCancelledBase = 128;
 
 /// The first word that is not an option names the command; CLI11 would only call an unknown one unexpected.
 void requireKnownCommand(CLI::App& app, int argc, char** argv)
@@ -34,9 +35,10 @@ void requireKnownCommand(CLI::App& app, int argc, char** argv)
 int runCommand(int argc, char** argv)
 {
     CLI::App app("Exports laser scans and their projects.", "nbexport");
-    app.footer("Ctrl-C cancels at any moment; a project that is being opened is read to its end first. What the "
-               "command has not completed is removed, and the files it did complete stay and are named in its last "
-               "line.\nExit status: 0 done, 1 failed, 2 wrong usage, 130 cancelled.");
+    app.footer("Ctrl-C cancels at any moment, and so do SIGTERM and SIGHUP; a project that is being opened is read to "
+               "its end first. What the command has not completed is removed, and the files it did complete stay and "
+               "are named in its last line. A closed standard output ends nothing.\nExit status: 0 done, 1 failed, 2 "
+               "wrong usage, 130 cancelled by Ctrl-C (SIGINT), 143 by SIGTERM, 129 by SIGHUP.");
     app.set_version_flag("--version", "nbexport " NBEXPORT_VERSION);
     app.require_subcommand(1);
     addSampleCommand(app);
@@ -57,9 +59,15 @@ int runCommand(int argc, char** argv)
     }
 }
 
-int report(const std::string& message, int exitCode)
+/// Ends with `message`, if there is one, as the last line. A report line that could not be written is no reason to
+/// fail the work, which is done all the same; but the user learns that the list of the files is not whole.
+int finish(int exitCode, const std::string& message = {})
 {
-    std::cerr << "nbexport: " << message << '\n';
+    if (!std::cout.flush())
+        std::cerr << "nbexport: warning: the standard output cannot be written, so not every file written is named "
+                     "there\n";
+    if (!message.empty())
+        std::cerr << "nbexport: " << message << '\n';
     return exitCode;
 }
 
@@ -68,18 +76,20 @@ int report(const std::string& message, int exitCode)
 int main(int argc, char** argv)
 {
     // A write past the file size limit then fails as on a full disk, which every job cleans up after, instead of
-    // ending the process in the middle of its work.
+    // ending the process in the middle of its work. A write to a closed pipe, such as a standard output whose reader
+    // has ended, then fails too, and only the stream notes it.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         catchCtrlC();
         listenToLog();
         const int exitCode = runCommand(argc, argv);
         // Also when it came after the work.
         stopIfCtrlC();
-        return exitCode;
+        return finish(exitCode);
     } catch (const Cancelled&) {
-        return report(describeCancel(), kExitCancelled);
+        return finish(kExitCancelledBase + cancellingSignal(), describeCancel());
     } catch (const std::exception& error) {
-        return report(error.what(), kExitFailure);
+        return finish(kExitFailure, error.what());
     }
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -151,6 +153,48 @@ TEST(ImageFiles, EveryFailureIsFalse)
     const FullDisk disk(10);
     EXPECT_FALSE(writeJpegFile(folder / L"a.jpg", pixel.data(), 1, 1));
     EXPECT_FALSE(writePngFile(folder / L"a.png", 1, 1, position));
+}
+
+TEST(ImageFiles, AFailureOfTheSystemGivesItsErrno)
+{
+    const TempFolder folder;
+    // Noise does not compress, so the large image meets the full disk while it is being encoded, the small one only
+    // at the final flush.
+    constexpr std::uint32_t kLargeSide = 256;
+    Bytes noise(kLargeSide * kLargeSide * 3);
+    std::uint32_t state = 1;
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>((state = state * 1'103'515'245U + 12'345U) >> 24U);
+    using Write = std::function<bool(const std::wstring&, std::uint32_t side, int* error)>;
+    const Write png = [&](const std::wstring& path, std::uint32_t side, int* error) {
+        const auto pixelAt = [&](std::uint64_t column, std::uint64_t row, auto& red, auto& green, auto& blue,
+                                 auto& alpha) {
+            const std::uint8_t* const pixel = &noise[(row * side + column) * 3];
+            red = pixel[0], green = pixel[1], blue = pixel[2], alpha = 255;
+        };
+        return writePngFile(path, static_cast<int>(side), static_cast<int>(side), pixelAt, {}, error);
+    };
+    const Write jpeg = [&](const std::wstring& path, std::uint32_t side, int* error) {
+        const auto rowAt = [&](std::uint32_t row) { return &noise[row * side * 3]; };
+        return writeJpegFile(path, rowAt, side, side, {}, error);
+    };
+    for (const auto& [format, write] : {std::pair{"PNG", png}, {"JPEG", jpeg}}) {
+        for (const std::uint32_t side : {1U, kLargeSide}) {
+            SCOPED_TRACE(std::string(format) + " of side " + std::to_string(side));
+            int error = -1;
+            EXPECT_FALSE(write(folder / L"no/image", side, &error));
+            EXPECT_EQ(error, ENOENT);
+            {
+                const FullDisk disk(side == 1 ? 10 : 1000);
+                EXPECT_FALSE(write(folder / L"image", side, &error));
+            }
+            EXPECT_EQ(error, EFBIG);
+            ASSERT_TRUE(write(folder / L"image", side, &error));
+            EXPECT_EQ(error, 0);
+            EXPECT_FALSE(write(folder / L"image", 0, &error)) << "an empty image is no failure of the system";
+            EXPECT_EQ(error, 0);
+        }
+    }
 }
 
 } // namespace

@@ -2,15 +2,20 @@
 
 #include <nbexport/engine/scan/NBDataRepository.h>
 #include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/NBProjectData.h>
 
 #include <support/AnalyticsCapture.h>
 #include <support/FullDisk.h>
 #include <support/Images.h>
+#include <support/LogCapture.h>
 #include <support/TestGrid.h>
 #include <support/TestScan.h>
 
 #include <gmock/gmock.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -115,18 +120,23 @@ TEST_F(PanoramaExport, AScanOrImageThatDoesNotLoadEndsTheRun)
     }
 }
 
-TEST_F(PanoramaExport, AFailedWriteNamesTheImageAndLeavesNothingOfIt)
+TEST_F(PanoramaExport, AFailedWriteNamesTheImageAndItsCauseAndLeavesNothingOfIt)
 {
     addShot(L"a");
-    ExportPanoImageTask task = job(L"jpeg");
-    {
-        const FullDisk disk(100);
-        task.start();
+    for (const auto& [format, name] : {std::pair{L"jpeg", L"a.jpg"}, {L"png", L"a.png"}}) {
+        ExportPanoImageTask task = job(format);
+        const LogCapture log;
+        {
+            const FullDisk disk(100);
+            task.start();
+        }
+        EXPECT_EQ(task.getReturnCode(), NBCode::Failure);
+        EXPECT_EQ(task.getErrorDetails().getType(), NBExportProcessError::Type::FileNotWritten);
+        EXPECT_EQ(task.getErrorDetails().getPath(), output / name);
+        EXPECT_THAT(log.complaints(),
+                    ElementsAre(wideToUtf8(output / name) + ": cannot write the image: " + std::strerror(EFBIG)));
+        EXPECT_TRUE(output.entries().empty());
     }
-    EXPECT_EQ(task.getReturnCode(), NBCode::Failure);
-    EXPECT_EQ(task.getErrorDetails().getType(), NBExportProcessError::Type::FileNotWritten);
-    EXPECT_EQ(task.getErrorDetails().getPath(), output / L"a.jpg");
-    EXPECT_TRUE(output.entries().empty());
 }
 
 TEST_F(PanoramaExport, ACancelAlwaysEndsAsCancelled)

@@ -6,6 +6,7 @@
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/UnifierTask.h>
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/text/Utf8.h>
 
 #include <sample/Grids.h>
 #include <sample/Repository.h>
@@ -20,6 +21,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <map>
@@ -29,6 +32,10 @@ namespace Varnholt::Stratavox::Export {
 namespace {
 
 using namespace Testing;
+using testing::AllOf;
+using testing::Contains;
+using testing::EndsWith;
+using testing::StartsWith;
 
 enum class Job
 {
@@ -181,7 +188,7 @@ protected:
     std::deque<JobRun> runs;
 };
 
-TEST_F(JobFaults, AFullDiskNamesTheOutputAndKeepsTheEarlierOne)
+TEST_F(JobFaults, AFullDiskNamesTheOutputWithTheCauseAndKeepsTheEarlierOne)
 {
     for (const Kind& kind : kKinds)
         add(kind).addEarlierOutput();
@@ -189,8 +196,16 @@ TEST_F(JobFaults, AFullDiskNamesTheOutputAndKeepsTheEarlierOne)
         const FullDisk disk(100);
         runAll();
     }
-    for (const JobRun& each : runs)
+    const std::string cause = std::string(": ") + std::strerror(EFBIG);
+    for (const JobRun& each : runs) {
         expectCleanFailure(each, each.kind.unifies() ? NBCode::ScanWriteFailed : NBCode::Failure, each.path);
+        // A project's points go to its scan first, which is what could not be written.
+        const std::wstring written = getFormatForFile(each.path) == ExportFileFormat::Nbp
+                                         ? Filesystem::combine(each.folder, L"Tank Support/Tank.nbs")
+                                         : each.path;
+        EXPECT_THAT(log.complaints(), Contains(AllOf(StartsWith(wideToUtf8(written) + ": "), EndsWith(cause))))
+            << each.kind.name;
+    }
 }
 
 TEST_F(JobFaults, AMissingFolderFailsAllButTheUnifierWhichCreatesIt)

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <array>
+#include <cstdlib>
 #include <optional>
 
 namespace Varnholt::Stratavox {
@@ -68,9 +70,7 @@ public:
     explicit AddressSpaceLimit(std::uint64_t room)
     {
         getrlimit(RLIMIT_AS, &m_previous);
-        std::uint64_t pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlimit limit{pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + room, m_previous.rlim_max};
+        const rlimit limit{mappedBytes() + room, m_previous.rlim_max};
         setrlimit(RLIMIT_AS, &limit);
     }
     ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_previous); }
@@ -78,6 +78,17 @@ public:
     AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
 
 private:
+    /// Read into the stack: a stream's buffer would be counted, and may be given back to the system once it is freed.
+    static std::uint64_t mappedBytes()
+    {
+        std::array<char, 64> text{};
+        const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+        const ssize_t length = ::read(file, text.data(), text.size() - 1);
+        ::close(file);
+        const std::uint64_t pages = length > 0 ? std::strtoull(text.data(), nullptr, 10) : 0;
+        return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    }
+
     rlimit m_previous{};
 };
 

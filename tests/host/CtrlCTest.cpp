@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -38,10 +40,51 @@ struct Ending
     bool interrupted = true;   ///< False when the host ended before the moment came.
 };
 
-/// Runs the host with `temporary` as its temporary folder, and sends it SIGINT as soon as `due` says so, which is
-/// asked every millisecond. A host that dies of the signal before it could catch it ends as a shell tells it: 130.
+/// What the host left in its temporary folder. The thread sanitizer's runtime keeps a file of its own there for a
+/// moment while it starts, before the host runs; a signal in that moment ends the process and leaves the file.
+std::vector<std::wstring> leftInTemporary(const std::wstring& temporary)
+{
+    std::vector<std::wstring> left = Filesystem::list(temporary, true);
+    std::erase_if(left,
+                  [](const std::wstring& path) { return Filesystem::filename(path).starts_with(L"tsan.rodata."); });
+    return left;
+}
+
+/// How the host is started and interrupted.
+struct Start
+{
+    int signal = SIGINT; ///< Sent when the moment comes.
+    int ignored = 0;     ///< A signal that the host inherits ignored, as under `nohup`; 0 for none.
+    /// Its standard output is a pipe that nobody reads; only standard error goes to the output file.
+    bool closedOutput = false;
+};
+
+/// Lets the child inherit `signal` ignored while it lives.
+class IgnoredSignal
+{
+public:
+    explicit IgnoredSignal(int signal) : m_signal(signal)
+    {
+        if (m_signal != 0)
+            m_previous = std::signal(m_signal, SIG_IGN);
+    }
+    ~IgnoredSignal()
+    {
+        if (m_signal != 0)
+            std::signal(m_signal, m_previous);
+    }
+    IgnoredSignal(const IgnoredSignal&) = delete;
+    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
+
+private:
+    int m_signal;
+    void (*m_previous)(int) = SIG_DFL;
+};
+
+/// Runs the host with `temporary` as its temporary folder, and sends it the signal as soon as `due` says so, which is
+/// asked every millisecond. A host that dies of a signal ends as a shell tells it: 128 and the signal's number.
 Ending interruptHost(const std::vector<std::string>& arguments, const std::wstring& temporary,
-                     const std::wstring& outputFile, const std::function<bool()>& due)
+                     const std::wstring& outputFile, const std::function<bool()>& due, const Start& start = {})
 {
     std::vector<std::string> words{NBEXPORT_HOST};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -58,14 +101,41 @@ Ending interruptHost(const std::vector<std::string>& arguments, const std::wstri
     }
     environment.push_back(nullptr);
 
+    std::array<int, 2> pipeEnds{-1, -1};
+    if (start.closedOutput && pipe2(pipeEnds.data(), O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
     posix_spawn_file_actions_t redirect;
     posix_spawn_file_actions_init(&redirect);
     const std::string output = wideToUtf8(outputFile);
-    posix_spawn_file_actions_addopen(&redirect, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&redirect, STDOUT_FILENO, STDERR_FILENO);
+    if (start.closedOutput) {
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&redirect, STDERR_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&redirect, pipeEnds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&redirect, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&redirect, STDOUT_FILENO, STDERR_FILENO);
+    }
+    // Whatever this process was started with, such as `nohup`, the host starts with the signals' own ends.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        if (signal != start.ignored)
+            sigaddset(&defaults, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t host = 0;
-    const int spawned = posix_spawn(&host, argv.front(), &redirect, nullptr, argv.data(), environment.data());
+    int spawned = 0;
+    {
+        const IgnoredSignal ignored(start.ignored);
+        spawned = posix_spawn(&host, argv.front(), &redirect, &attributes, argv.data(), environment.data());
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&redirect);
+    if (start.closedOutput)
+        close(pipeEnds[1]);
     if (spawned != 0)
         throw std::runtime_error("cannot start the host");
 
@@ -77,15 +147,15 @@ Ending interruptHost(const std::vector<std::string>& arguments, const std::wstri
         ended = waitpid(host, &status, WNOHANG) == host;
     }
     if (!ended) {
-        kill(host, SIGINT);
+        kill(host, start.signal);
         waitpid(host, &status, 0);
     }
     Ending ending{-1, readFile(outputFile)};
     ending.interrupted = !ended;
     if (WIFEXITED(status))
         ending.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
-        ending = {kExitCancelled, ending.output, true, true};
+    else if (WIFSIGNALED(status))
+        ending = {128 + WTERMSIG(status), ending.output, true, ending.interrupted};
     return ending;
 }
 
@@ -146,31 +216,48 @@ protected:
 
     static std::string project() { return wideToUtf8(*sample / L"site.nbp"); }
 
-    /// Runs a command that writes to OUT (given as "OUT" or starting so) and interrupts it at `moment`. Checks that it
-    /// ends cancelled (or, if `mayFinish`, done) and leaves nothing but what it reported complete. Returns its end.
-    Ending expectCleanCancel(std::vector<std::string> arguments, const Moment& moment, bool mayFinish = false)
+    /// The folders of one run of the host, and where what it says goes.
+    struct Run
     {
-        const std::wstring run = folder / std::to_wstring(++m_runs);
-        const std::wstring temporary = run + L"/tmp";
-        const std::wstring output = run + L"/out";
-        Filesystem::createDirectory(temporary, true);
-        Filesystem::createDirectory(output, true);
+        std::wstring temporary;
+        std::wstring output;
+        std::wstring said;
+        Ending ending;
+    };
+
+    /// Runs a command that writes to OUT (given as "OUT" or starting so) and interrupts it at `moment`.
+    Run runHost(std::vector<std::string> arguments, const Moment& moment, const Start& start = {})
+    {
+        const std::wstring folderOfRun = folder / std::to_wstring(++m_runs);
+        Run run{folderOfRun + L"/tmp", folderOfRun + L"/out", folderOfRun + L"/said", {}};
+        Filesystem::createDirectory(run.temporary, true);
+        Filesystem::createDirectory(run.output, true);
         for (std::string& argument : arguments) {
             if (argument.starts_with("OUT"))
-                argument.replace(0, 3, wideToUtf8(output));
+                argument.replace(0, 3, wideToUtf8(run.output));
         }
 
-        const auto start = std::chrono::steady_clock::now();
+        const auto begun = std::chrono::steady_clock::now();
         const auto due = [&] {
             if (moment.loading)
-                return !Filesystem::list(temporary).empty();
+                return !leftInTemporary(run.temporary).empty();
             if (!moment.outputEnding.empty())
-                return std::ranges::any_of(Filesystem::list(output, true), [&](const std::wstring& path) {
+                return std::ranges::any_of(Filesystem::list(run.output, true), [&](const std::wstring& path) {
                     return path.ends_with(moment.outputEnding);
                 });
-            return std::chrono::steady_clock::now() - start >= moment.delay;
+            return std::chrono::steady_clock::now() - begun >= moment.delay;
         };
-        const Ending ending = interruptHost(arguments, temporary, run + L"/said", due);
+        run.ending = interruptHost(arguments, run.temporary, run.said, due, start);
+        return run;
+    }
+
+    /// Runs a command as `runHost` does, with `signal`. Checks that it ends cancelled with `exitCode` (or, if
+    /// `mayFinish`, done) and leaves nothing but what it reported complete. Returns its end.
+    Ending expectCleanCancel(std::vector<std::string> arguments, const Moment& moment, bool mayFinish = false,
+                             int signal = SIGINT, int exitCode = kExitCancelled)
+    {
+        const Run run = runHost(arguments, moment, {.signal = signal});
+        const Ending& ending = run.ending;
         SCOPED_TRACE(testing::PrintToString(arguments) + "\n" + ending.output);
 
         const std::vector<std::wstring> complete = reportedComplete(ending.output);
@@ -179,7 +266,7 @@ protected:
         if (!ending.interrupted) {
             EXPECT_EQ(ending.exitCode, 0);
         } else if (!mayFinish || ending.exitCode != 0) {
-            EXPECT_EQ(ending.exitCode, kExitCancelled);
+            EXPECT_EQ(ending.exitCode, exitCode);
             std::string cancelLine = "nbexport: cancelled";
             for (std::size_t i = 0; i < complete.size(); ++i)
                 cancelLine += (i == 0 ? "; complete: " : ", ") + wideToUtf8(complete[i]);
@@ -187,8 +274,8 @@ protected:
                 EXPECT_THAT(ending.output, testing::EndsWith(cancelLine + "\n"));
             }
         }
-        EXPECT_THAT(Filesystem::list(temporary, true), testing::IsEmpty());
-        EXPECT_THAT(leftovers(output, complete), testing::IsEmpty());
+        EXPECT_THAT(leftInTemporary(run.temporary), testing::IsEmpty());
+        EXPECT_THAT(leftovers(run.output, complete), testing::IsEmpty());
         return ending;
     }
 
@@ -237,8 +324,82 @@ TEST_F(CtrlC, AfterTheJobKeepsItsFileAndStillEndsCancelled)
     expectCleanCancel({"export", project(), "OUT/a.nbp"}, Moment::onceWritten(L"/a.nbp"), true);
 }
 
-/// Not run in the suite: Ctrl-C at a random moment of a random command, as often as `--gtest_repeat` says. The moment
-/// lies within the time that the command takes without one, measured once.
+TEST_F(CtrlC, TerminationAndAClosedTerminalCancelAsCtrlCDoes)
+{
+    const struct
+    {
+        int signal;
+        int exitCode;
+    } signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    // Each moment comes after the host has begun its work, so it has caught the signal and must end in its own words.
+    const struct
+    {
+        std::vector<std::string> arguments;
+        Moment moment;
+    } jobs[] = {
+        {{"export", project(), "OUT/a.pts"}, Moment::onceWritten(L".part")},
+        {{"export", project(), "OUT/a.e57"}, Moment::whileLoading()},
+        {{"export", project(), "OUT/a.nbp"}, Moment::onceWritten(L"temp")},
+        {{"regions", project(), "OUT/regions"}, Moment::onceWritten(L"Tank.pts")},
+        {{"regions", project(), "OUT/regions", "--format", "nbs"}, Moment::onceWritten(L"temp")},
+        {{"structured", project(), "OUT/grid.e57", "--grid", "spherical"}, Moment::onceWritten(L".part")},
+        {{"panoramas", project(), "OUT/images"}, Moment::whileLoading()},
+        {{"sample", "OUT/sample"}, Moment::onceWritten(L".part")},
+    };
+    for (const auto& [signal, exitCode] : signals) {
+        for (const auto& [arguments, moment] : jobs) {
+            const Ending ending = expectCleanCancel(arguments, moment, false, signal, exitCode);
+            EXPECT_FALSE(ending.diedOfSignal) << strsignal(signal) << ": " << testing::PrintToString(arguments);
+        }
+    }
+}
+
+TEST_F(CtrlC, AHangUpIgnoredFromTheStartEndsNothing)
+{
+    // As under `nohup`: the user asked for the work to outlive the terminal. The signal must come once the host runs,
+    // and a busy machine may let the moment pass unseen, so there are a few tries.
+    const std::vector<std::string> command{"export", project(), "OUT/a.pts"};
+    const Start hangUp{.signal = SIGHUP, .ignored = SIGHUP};
+    Run run = runHost(command, Moment::whileLoading(), hangUp);
+    for (int retry = 0; retry < 4 && !run.ending.interrupted; ++retry)
+        run = runHost(command, Moment::whileLoading(), hangUp);
+    ASSERT_TRUE(run.ending.interrupted);
+    EXPECT_EQ(run.ending.exitCode, 0) << run.ending.output;
+    EXPECT_EQ(run.ending.output, wideToUtf8(run.output) + "/a.pts: 2001 points\n");
+}
+
+TEST_F(CtrlC, AClosedStandardOutputEndsNoJobHalfWay)
+{
+    const std::vector<std::vector<std::string>> commands{
+        {"export", project(), "OUT/a.pts"},
+        {"export", project(), "OUT/a.nbp"},
+        {"regions", project(), "OUT/regions", "--format", "nbs"},
+        {"regions", project(), "OUT/regions", "--format", "nbp"},
+        {"panoramas", project(), "OUT/images"},
+        {"sample", "OUT/sample"},
+    };
+    const auto entries = [](const std::wstring& folder) {
+        std::vector<std::wstring> found = Filesystem::list(folder, true);
+        for (std::wstring& path : found)
+            path.erase(0, folder.size());
+        return found;
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(testing::PrintToString(command));
+        const Run told = runHost(command, Moment::after(1h));
+        ASSERT_EQ(told.ending.exitCode, 0) << told.ending.output;
+
+        const Run unheard = runHost(command, Moment::after(1h), {.closedOutput = true});
+        EXPECT_EQ(unheard.ending.exitCode, 0);
+        EXPECT_EQ(unheard.ending.output, "nbexport: warning: the standard output cannot be written, so not every file "
+                                         "written is named there\n");
+        EXPECT_EQ(entries(unheard.output), entries(told.output));
+        EXPECT_THAT(leftInTemporary(unheard.temporary), testing::IsEmpty());
+    }
+}
+
+/// Not run in the suite: Ctrl-C, SIGTERM or SIGHUP at a random moment of a random command, as often as
+/// `--gtest_repeat` says. The moment lies within the time that the command takes without one, measured once.
 TEST_F(CtrlC, DISABLED_AtRandomMoments)
 {
     const std::vector<std::vector<std::string>> commands{
@@ -265,10 +426,12 @@ TEST_F(CtrlC, DISABLED_AtRandomMoments)
 
     const auto delay = std::chrono::milliseconds(
         std::uniform_int_distribution<std::chrono::milliseconds::rep>(0, durations[chosen].count())(random));
-    SCOPED_TRACE("after " + std::to_string(delay.count()) + " ms");
-    const Ending ending = expectCleanCancel(command, Moment::after(delay), true);
-    std::cout << command.front() << " " << command.back() << " after " << delay.count() << " of "
-              << durations[chosen].count()
+    const std::array signals{SIGINT, SIGTERM, SIGHUP};
+    const int signal = signals[std::uniform_int_distribution<std::size_t>(0, signals.size() - 1)(random)];
+    SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(delay.count()) + " ms");
+    const Ending ending = expectCleanCancel(command, Moment::after(delay), true, signal, 128 + signal);
+    std::cout << command.front() << " " << command.back() << ": " << sigabbrev_np(signal) << " after " << delay.count()
+              << " of " << durations[chosen].count()
               << " ms: " << (ending.diedOfSignal ? "died of the signal" : "exit " + std::to_string(ending.exitCode))
               << ", " << reportedComplete(ending.output).size() << " complete\n";
 }

@@ -13,8 +13,13 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -188,6 +193,7 @@ TEST_F(Host, SaysWhatWentWrong)
         std::string message;
     } cases[] = {
         {{"--help"}, 0, "--columns"},
+        {{"--help"}, 0, "130 cancelled by Ctrl-C (SIGINT), 143 by SIGTERM, 129 by SIGHUP"},
         {{"export", "--help"}, 0, "an E57 file carries whatever the scans have"},
         {{"--version"}, 0, "nbexport 1."},
         {{}, 2, "--help"},
@@ -214,6 +220,78 @@ TEST_F(Host, SaysWhatWentWrong)
         EXPECT_THAT(result.output, HasSubstr(message));
     }
     EXPECT_FALSE(Filesystem::exists(folder / L"a.pts"));
+}
+
+/// Keeps new files out of a folder while it lives: by its permissions, which bind all but the superuser, and by the
+/// immutable attribute, which binds the superuser too where the file system has one.
+class FolderClosedToNewFiles
+{
+public:
+    explicit FolderClosedToNewFiles(const std::wstring& folder) : m_folder(wideToUtf8(folder))
+    {
+        struct stat status = {};
+        if (stat(m_folder.c_str(), &status) == 0)
+            m_mode = status.st_mode & 07777;
+        chmod(m_folder.c_str(), 0555);
+        runProgram({"chattr", "+i", m_folder});
+    }
+    ~FolderClosedToNewFiles()
+    {
+        runProgram({"chattr", "-i", m_folder});
+        chmod(m_folder.c_str(), m_mode);
+    }
+    FolderClosedToNewFiles(const FolderClosedToNewFiles&) = delete;
+    FolderClosedToNewFiles& operator=(const FolderClosedToNewFiles&) = delete;
+
+    /// Whether a file cannot be made in it.
+    bool holds() const
+    {
+        const std::string probe = m_folder + "/probe";
+        const int file = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (file < 0)
+            return true;
+        close(file);
+        unlink(probe.c_str());
+        return false;
+    }
+
+private:
+    std::string m_folder;
+    mode_t m_mode = 0700;
+};
+
+TEST_F(Host, TellsThatAProjectWasRestoredFromItsBackup)
+{
+    const std::string project = path(L"site.nbp");
+    const std::string backup = path(L"site Support/site.nbp.bk1");
+    const std::string output = path(L"out/a.pts");
+    folder.write(L"site Support/site.nbp.bk1", folder.read(L"site.nbp"));
+    Filesystem::createDirectory(folder / L"out", true);
+    const auto damage = [&] { folder.write(L"site.nbp", "damaged"); };
+    // Each case starts from the project that the one before restored.
+    const struct
+    {
+        std::function<void()> change;
+        std::string cause;
+        std::string outcome;
+        bool folderClosed; ///< So that the backup cannot take the project's place, and is only read.
+    } cases[] = {
+        {damage, ": the archive is damaged: ", ": restored from ", false},
+        {[&] { Filesystem::remove(folder / L"site.nbp"); }, ": the project file is missing\n", ": restored from ",
+         false},
+        {damage, ": the archive is damaged: ", ": cannot be replaced; read instead from ", true},
+    };
+    for (const auto& [change, cause, outcome, folderClosed] : cases) {
+        change();
+        std::optional<FolderClosedToNewFiles> closed;
+        if (folderClosed && !closed.emplace(folder.path()).holds())
+            GTEST_SKIP() << "no file system attribute or permission keeps new files out of a folder here";
+        const ProgramResult result = run({"export", project, output});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + project + cause));
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + project + outcome + backup + "\n"));
+        EXPECT_THAT(result.output, HasSubstr(output + ": 2001 points\n"));
+    }
 }
 
 TEST_F(Host, NamesTheScansThatGotNoPanoramaAndWhy)
@@ -293,6 +371,51 @@ TEST(HostUnderAFileSizeLimit, AWritePastItFailsAsOnAFullDiskAndLeavesNothing)
         EXPECT_THAT(out.entries(), testing::ElementsAre(earlier)) << result.output;
         EXPECT_EQ(out.read(earlier), "earlier");
         EXPECT_THAT(temporary.entries(), testing::IsEmpty()) << result.output;
+    }
+}
+
+TEST(HostWithFewThreads, SaysWhichThreadCannotStartAndWhy)
+{
+    // The limit counts the processes and threads of the user; one of its own, which no other process shares, has only
+    // the host's. Each run has a user of its own, so that a host before it, should the system still count it, takes
+    // nothing. The superuser is not limited at all; as another user, only the first case can be made.
+    const bool asSuperuser = geteuid() == 0;
+    int nextUser = 60000 + getpid() % 1000 * 64;
+    const auto runLimited = [&](int threads, const std::vector<std::string>& arguments) {
+        // A sanitizer's leak check runs on a thread of its own at the end, which the limit refuses as well.
+        std::vector<std::string> command{"env", "LSAN_OPTIONS=detect_leaks=0"};
+        if (asSuperuser) {
+            const std::string user = std::to_string(nextUser++);
+            command.insert(command.end(), {"setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups"});
+        }
+        command.insert(command.end(), {"prlimit", "--nproc=" + std::to_string(threads), NBEXPORT_HOST});
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return runProgram(command);
+    };
+    // A sanitizer's runtime may start threads of its own before the host runs: the least limit under which the host
+    // starts at all has room for its thread that watches for Ctrl-C, and for no other.
+    constexpr int kMostThreadsToTry = 16;
+    int watching = 2;
+    while (asSuperuser && watching < kMostThreadsToTry && runLimited(watching, {"--version"}).exitCode != 0)
+        ++watching;
+
+    const struct
+    {
+        int threads; ///< The process itself is one of them.
+        std::string message;
+    } cases[] = {
+        {watching - 1, "cannot start a thread to watch for Ctrl-C: Resource temporarily unavailable"},
+        {watching, "cannot start a thread to run the work on: Resource temporarily unavailable"},
+    };
+    for (const auto& [threads, message] : cases) {
+        if (!asSuperuser && threads > 1)
+            continue;
+        const TempFolder folder;
+        const ProgramResult result =
+            runLimited(threads, {"sample", wideToUtf8(folder / L"sample"), "--points", "1000"});
+        EXPECT_EQ(result.exitCode, 1) << threads;
+        EXPECT_EQ(result.output, "nbexport: " + message + "\n");
+        EXPECT_THAT(folder.entries(), testing::IsEmpty());
     }
 }
 

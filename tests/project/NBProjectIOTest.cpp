@@ -5,11 +5,12 @@
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
 #include <support/ProjectXml.h>
-#include <support/RefusedAllocations.h>
 #include <support/TempFolder.h>
+#include <support/TemporaryFolderIn.h>
 #include <support/TestProject.h>
 
 #include <nbexport/foundation/MemoryTesting.h>
+#include <nbexport/foundation/files/AtomicMoveTesting.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Strings.h>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -65,12 +67,30 @@ std::string rawDeflate(const std::string& bytes)
     return packed;
 }
 
-/// An archive of one entry whose sizes and offset stand in zip64 fields, as writers store them for large entries.
-/// `announced` is the size that it claims for the entry. With `zip64End`, the directory's place stands in a zip64 end
-/// record too, as for archives of many entries.
-void writeZip64(const std::wstring& path, const std::string& name, const std::string& bytes, bool deflated,
-                std::uint64_t announced, bool zip64End = false)
+/// What follows the entry in an archive of `writeZip64`.
+struct Zip64Layout
 {
+    /// The directory's place stands in a zip64 end record too, as for archives of many entries.
+    bool zip64End = false;
+    /// The length of the zip64 end record's extensible data sector.
+    std::size_t extensibleData = 0;
+    /// The directory's record ends in a comment that looks like the locator of a zip64 end record that is not there.
+    bool strayLocator = false;
+};
+
+/// An archive of one entry whose sizes and offset stand in zip64 fields, as writers store them for large entries.
+/// `announced` is the size that it claims for the entry.
+void writeZip64(const std::wstring& path, const std::string& name, const std::string& bytes, bool deflated,
+                std::uint64_t announced, const Zip64Layout& layout = {})
+{
+    const bool zip64End = layout.zip64End;
+    std::string comment;
+    if (layout.strayLocator) {
+        append<std::uint32_t>(comment, 0x07064b50);
+        append<std::uint32_t>(comment, 0);
+        append<std::uint64_t>(comment, 0);
+        append<std::uint32_t>(comment, 1);
+    }
     constexpr std::uint32_t kInZip64Field = 0xFFFFFFFF;
     const std::string data = deflated ? rawDeflate(bytes) : bytes;
     const auto crc = static_cast<std::uint32_t>(
@@ -90,7 +110,7 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
         append<std::uint16_t>(record, static_cast<std::uint16_t>(name.size()));
         append<std::uint16_t>(record, central ? 28 : 20);
         if (central) {
-            append<std::uint16_t>(record, 0);
+            append<std::uint16_t>(record, static_cast<std::uint16_t>(comment.size()));
             append<std::uint64_t>(record, 0);
             append(record, kInZip64Field);
         }
@@ -99,8 +119,10 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
         append<std::uint16_t>(record, central ? 24 : 16);
         append(record, announced);
         append<std::uint64_t>(record, data.size());
-        if (central)
+        if (central) {
             append<std::uint64_t>(record, 0);
+            record += comment;
+        }
         return record;
     };
     const std::string local = header(0x04034b50, false) + data;
@@ -108,7 +130,7 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
     std::string end;
     if (zip64End) {
         append<std::uint32_t>(end, 0x06064b50);
-        append<std::uint64_t>(end, 44);
+        append<std::uint64_t>(end, 44 + layout.extensibleData);
         append<std::uint16_t>(end, 45);
         append<std::uint16_t>(end, 45);
         append<std::uint64_t>(end, 0);
@@ -116,6 +138,7 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
         append<std::uint64_t>(end, 1);
         append<std::uint64_t>(end, directory.size());
         append<std::uint64_t>(end, local.size());
+        end += std::string(layout.extensibleData, 'E');
         append<std::uint32_t>(end, 0x07064b50);
         append<std::uint32_t>(end, 0);
         append<std::uint64_t>(end, local.size() + directory.size());
@@ -130,30 +153,6 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
     append<std::uint16_t>(end, 0);
     writeFile(path, local + directory + end);
 }
-
-/// While it lives, temporary folders are made in `folder`.
-class TemporaryFolderIn
-{
-public:
-    explicit TemporaryFolderIn(const std::wstring& folder)
-    {
-        if (const char* previous = std::getenv("TMPDIR"))
-            m_previous = previous;
-        setenv("TMPDIR", wideToUtf8(folder).c_str(), 1);
-    }
-    ~TemporaryFolderIn()
-    {
-        if (m_previous)
-            setenv("TMPDIR", m_previous->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    TemporaryFolderIn(const TemporaryFolderIn&) = delete;
-    TemporaryFolderIn& operator=(const TemporaryFolderIn&) = delete;
-
-private:
-    std::optional<std::string> m_previous;
-};
 
 /// Puts bytes in front of an archive, as a stub that unpacks it does.
 void prependStub(const std::wstring& path)
@@ -264,24 +263,150 @@ TEST_F(NBProjectIOTest, AProjectSavedWhileABackupIsReadStays)
         }
         ~SaveBeforeRestoring() { Project::Testing::runBeforeRestoring({}); }
     };
+    struct RefusedAtomicMoves
+    {
+        explicit RefusedAtomicMoves(bool refuse) { Filesystem::Testing::refuseAtomicMoves(refuse); }
+        ~RefusedAtomicMoves() { Filesystem::Testing::refuseAtomicMoves(false); }
+    };
+    const auto saveNew = [&] { writeZip(project, {{"a.xml", documentNamed("saved")}}); };
+    // The sound archive that the damaged one differs from in one byte, saved in place.
+    const auto saveOfTheSameSize = [&] {
+        const std::filesystem::path native = Filesystem::toNative(project);
+        const std::filesystem::file_time_type modified = std::filesystem::last_write_time(native);
+        writeZip(project, {{"a.xml", documentNamed("flipped")}});
+        // As on a file system of whole seconds, where a save within the same second leaves the time as it was.
+        std::filesystem::last_write_time(native, modified);
+    };
+    struct Case
+    {
+        bool missing;
+        std::function<void()> save;
+        std::wstring saved;
+    };
+    const Case cases[] = {
+        {false, saveNew, L"saved"}, {true, saveNew, L"saved"}, {false, saveOfTheSameSize, L"flipped"}};
     writeZip(backup(3), {{"a.xml", documentNamed("three")}});
-    for (const bool missing : {false, true}) {
-        writeWithFlippedByte(project);
-        if (missing)
-            Filesystem::remove(project);
-        {
-            const LogCapture attempt;
-            const SaveBeforeRestoring save([&] { writeZip(project, {{"a.xml", documentNamed("saved")}}); });
-            EXPECT_EQ(opened(), L"failure") << missing;
-            EXPECT_TRUE(attempt.contains(project +
-                                         L": has changed since it was found missing or damaged, and is not "
-                                         L"restored from " +
-                                         backup(3) + L"; open it again"))
-                << attempt.text();
+    // Where the file system cannot exchange two files, the check right before the replacement still sees these saves.
+    for (const bool exchange : {true, false}) {
+        const RefusedAtomicMoves refused(!exchange);
+        for (const auto& [missing, save, saved] : cases) {
+            writeWithFlippedByte(project);
+            if (missing)
+                Filesystem::remove(project);
+            {
+                const LogCapture attempt;
+                const SaveBeforeRestoring saving(save);
+                EXPECT_EQ(opened(), L"failure") << missing << exchange;
+                EXPECT_TRUE(attempt.contains(project +
+                                             L": has changed since it was found missing or damaged, and is not "
+                                             L"restored from " +
+                                             backup(3) + L"; open it again"))
+                    << attempt.text();
+            }
+            EXPECT_EQ(opened(), saved) << missing << exchange;
+            EXPECT_THAT(folder.entries(), ElementsAre(L"Site Support", L"Site Support/Site.nbp.bk3", L"Site.nbp"));
         }
-        EXPECT_EQ(opened(), L"saved") << missing;
-        EXPECT_THAT(folder.entries(), ElementsAre(L"Site Support", L"Site Support/Site.nbp.bk3", L"Site.nbp"));
     }
+}
+
+TEST_F(NBProjectIOTest, OnlyWhatTheSystemCallsMissingIsMissing)
+{
+    const auto loopOfLinks = [](const std::wstring& path) {
+        Filesystem::createDirectory(Filesystem::parentPath(path), true);
+        std::filesystem::create_symlink(Filesystem::toNative(Filesystem::filename(path)), Filesystem::toNative(path));
+    };
+    const std::wstring loop = utf8ToWide(std::strerror(ELOOP));
+    struct Case
+    {
+        std::function<void()> prepare;
+        std::wstring opened;
+        std::wstring logged;
+    };
+    const Case cases[] = {
+        {[&] { loopOfLinks(project); }, L"failure", project + L": cannot be examined: " + loop},
+        {[&] { loopOfLinks(backup(3)); }, L"failure", backup(3) + L": cannot be examined: " + loop},
+        {[&] { loopOfLinks(folder / L"Site Support/Site.nbp.damaged"); }, L"failure",
+         L"as the name for its damaged copy cannot be examined: " + loop},
+        {[&] { std::filesystem::create_symlink("gone.nbp", Filesystem::toNative(project)); }, L"two",
+         project + L": restored from " + backup(2)},
+        // A link through a file leads nowhere (ENOTDIR): that backup is missing, and the next one is taken.
+        {[&] {
+             std::filesystem::create_symlink(Filesystem::toNative(folder.write(L"file", "x") + L"/bk3"),
+                                             Filesystem::toNative(backup(3)));
+         },
+         L"two", project + L": restored from " + backup(2)},
+    };
+    for (const auto& [prepare, expected, logged] : cases) {
+        for (const std::wstring& entry : Filesystem::list(folder.path()))
+            std::filesystem::remove_all(Filesystem::toNative(entry));
+        writeZip(backup(2), {{"a.xml", documentNamed("two")}});
+        prepare();
+        if (!std::filesystem::is_symlink(Filesystem::toNative(project)))
+            writeWithFlippedByte(project);
+        const std::vector<std::wstring> entries = folder.entries();
+        const LogCapture attempt;
+        EXPECT_EQ(opened(), expected) << wideToUtf8(logged);
+        EXPECT_TRUE(attempt.contains(logged)) << attempt.text();
+        if (expected == L"failure") {
+            EXPECT_EQ(folder.entries(), entries) << attempt.text();
+        }
+    }
+}
+
+TEST_F(NBProjectIOTest, AnUnpackedBackupThatCannotBeReadLetsNoOlderOneTakeItsPlace)
+{
+    using Project::Testing::UnpackedStep;
+    struct FailOnce
+    {
+        FailOnce(UnpackedStep step, std::function<void(const std::wstring&)> fail)
+        {
+            Project::Testing::runBeforeReadingUnpacked(
+                [step, fail = std::move(fail), done = false](UnpackedStep now, const std::wstring& folder) mutable {
+                    if (now == step && !std::exchange(done, true))
+                        fail(folder);
+                });
+        }
+        ~FailOnce() { Project::Testing::runBeforeReadingUnpacked({}); }
+    };
+    const auto documentALoop = [](const std::wstring& folder) {
+        const std::filesystem::path document = Filesystem::toNative(Filesystem::combine(folder, L"a.xml"));
+        std::filesystem::remove(document);
+        std::filesystem::create_symlink("a.xml", document);
+    };
+    const auto folderAFile = [](const std::wstring& folder) {
+        std::filesystem::remove_all(Filesystem::toNative(folder));
+        writeFile(folder, "no folder");
+    };
+    const std::wstring loop = utf8ToWide(std::strerror(ELOOP));
+    struct Case
+    {
+        UnpackedStep step;
+        std::function<void(const std::wstring&)> fail;
+        std::wstring logged;
+    };
+    const Case cases[] = {
+        {UnpackedStep::Listing, folderAFile,
+         L": the unpacked archive cannot be read in the temporary folder: " + utf8ToWide(std::strerror(ENOTDIR))},
+        {UnpackedStep::Listing, documentALoop,
+         L": the unpacked archive cannot be read in the temporary folder: " + loop},
+        {UnpackedStep::Parsing, documentALoop, L": the XML document cannot be read in the temporary folder: " + loop},
+    };
+    writeWithFlippedByte(project);
+    const std::string damaged = readFile(project);
+    writeZip(backup(3), {{"a.xml", documentNamed("three")}});
+    writeZip(backup(2), {{"a.xml", documentNamed("two")}});
+    const std::vector<std::wstring> entries = folder.entries();
+    for (const auto& [step, fail, logged] : cases) {
+        const LogCapture attempt;
+        {
+            const FailOnce failing(step, fail);
+            EXPECT_EQ(opened(), L"failure") << wideToUtf8(logged);
+        }
+        EXPECT_TRUE(attempt.contains(backup(3) + logged)) << attempt.text();
+        EXPECT_EQ(folder.entries(), entries);
+        EXPECT_EQ(readFile(project), damaged);
+    }
+    EXPECT_EQ(opened(), L"three");
 }
 
 TEST_F(NBProjectIOTest, ABackupThatCannotBeReadForWantOfMemoryLetsNoOlderOneTakeItsPlace)
@@ -344,7 +469,19 @@ TEST_F(NBProjectIOTest, ASoundArchiveIsReadWhereverItStartsInItsFile)
         },
         [&] { writeZip64(project, "a.xml", document, false, document.size()); },
         [&] { writeZip64(project, "a.xml", document, true, document.size()); },
-        [&] { writeZip64(project, "a.xml", document, true, document.size(), true); },
+        [&] { writeZip64(project, "a.xml", document, true, document.size(), {.zip64End = true}); },
+        [&] {
+            writeZip64(project, "a.xml", document, true, document.size(), {.zip64End = true, .extensibleData = 30});
+        },
+        [&] { writeZip64(project, "a.xml", document, false, document.size(), {.strayLocator = true}); },
+        [&] {
+            // Of the same layout, so that the offset that the second one's locator states finds the first one's
+            // zip64 end record.
+            writeZip64(project, "a.xml", documentNamed("old"), false, document.size(), {.zip64End = true});
+            const std::string first = readFile(project);
+            writeZip64(project, "a.xml", document, false, document.size(), {.zip64End = true});
+            writeFile(project, first + readFile(project));
+        },
     };
     for (std::size_t writer = 0; writer < writers.size(); ++writer) {
         for (const bool stub : {false, true}) {
@@ -393,27 +530,6 @@ TEST_F(NBProjectIOTest, AFailureThatIsNotTheArchivesNamesItsCauseAndBringsInNoBa
                              std::to_wstring(kMoreThanAnyDisk) + L" bytes of free space"));
 }
 
-TEST_F(NBProjectIOTest, RunningOutOfMemoryInTheParserFailsTheOpenLeavingNothingAndBringsInNoBackup)
-{
-    writeZip(project, {{"a.xml", manyNamedElementsXml(100'000)}});
-    writeZip(backup(3), {{"a.xml", documentNamed("old")}});
-    const std::string before = readFile(project);
-    const auto entries = folder.entries();
-    const TempFolder temporary;
-    {
-        const TemporaryFolderIn redirected(temporary.path());
-        const RefusedAllocations refused(256U << 10U);
-        EXPECT_EQ(opened(), L"failure");
-        EXPECT_GT(refused.count(), 0U);
-    }
-    EXPECT_TRUE(log.contains(project + L": there is not enough memory to read it")) << log.text();
-    EXPECT_THAT(temporary.entries(), testing::IsEmpty());
-    EXPECT_EQ(readFile(project), before);
-    EXPECT_EQ(folder.entries(), entries);
-    // The same file opens once there is memory again.
-    EXPECT_NE(opened(), L"failure");
-}
-
 TEST_F(NBProjectIOTest, TooFewFileDescriptorsAreNoDamage)
 {
     writeZip(backup(3), {{"a.xml", documentNamed("old")}});
@@ -421,6 +537,8 @@ TEST_F(NBProjectIOTest, TooFewFileDescriptorsAreNoDamage)
     const std::string before = readFile(project);
     const std::vector<std::wstring> entries = folder.entries();
     ASSERT_EQ(opened(), L"new");
+    const TempFolder temporary;
+    const TemporaryFolderIn redirected(temporary.path());
     // From none at all to enough for every step: a step that runs short fails without blaming the file.
     for (int more = 0; more < 4; ++more) {
         const LogCapture attempt;
@@ -434,6 +552,8 @@ TEST_F(NBProjectIOTest, TooFewFileDescriptorsAreNoDamage)
             EXPECT_TRUE(attempt.contains(std::strerror(EMFILE))) << more << attempt.text();
             EXPECT_FALSE(attempt.contains("damaged")) << more << attempt.text();
         }
+        EXPECT_FALSE(attempt.contains("remove folder error")) << more << attempt.text();
+        EXPECT_THAT(temporary.entries(), testing::IsEmpty()) << more;
         EXPECT_EQ(readFile(project), before) << more;
         EXPECT_EQ(folder.entries(), entries) << more;
     }

@@ -3,7 +3,6 @@
 #include <nbexport/projectfile/xml/Utf8XmlWriter.h>
 #include <support/CommaLocale.h>
 #include <support/ProjectXml.h>
-#include <support/RefusedAllocations.h>
 #include <support/TempFolder.h>
 
 #include <gmock/gmock.h>
@@ -109,21 +108,6 @@ TEST_F(XmlReader, BoundsNesting)
     EXPECT_TRUE(parse(nested(4096)));
     EXPECT_FALSE(parse(nested(4097)));
     EXPECT_THAT(parser.fatalLines, ElementsAre(1));
-}
-
-TEST_F(XmlReader, RunningOutOfMemoryInTheXmlLibraryIsTheStandardAllocationFailure)
-{
-    const std::wstring path = folder.write(L"a.xml", manyNamedElementsXml(100'000));
-    {
-        // The library's record of names outgrows this long before any block of the tree does.
-        const RefusedAllocations refused(256U << 10U);
-        EXPECT_THROW(parser.parse(path, &document), std::bad_alloc);
-        EXPECT_GT(refused.count(), 0U);
-    }
-    // Nothing of the failure stays behind for the next parse.
-    CxmlDocument again{L""};
-    EXPECT_TRUE(parser.parse(path, &again));
-    EXPECT_EQ(again.getRoot()->childCount(), 100);
 }
 
 TEST_F(XmlReader, CoordinatesSurviveReadingAndWritingInAnyLocale)

@@ -11,10 +11,22 @@ namespace {
 std::atomic<std::size_t> refusedFrom{std::numeric_limits<std::size_t>::max()};
 std::atomic<std::size_t> refusals{0};
 
+std::atomic<bool> counting{false};
+std::atomic<std::size_t> requestCount{0};
+std::atomic<std::size_t> refusedRequest{0};
+
+bool isRefusedByCount() noexcept
+{
+    if (!counting.load(std::memory_order_relaxed))
+        return false;
+    const std::size_t request = requestCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    return request == refusedRequest.load(std::memory_order_relaxed);
+}
+
 /// Null when refused or not there.
 void* allocate(std::size_t size) noexcept
 {
-    if (size >= refusedFrom.load(std::memory_order_relaxed)) {
+    if (size >= refusedFrom.load(std::memory_order_relaxed) || isRefusedByCount()) {
         refusals.fetch_add(1, std::memory_order_relaxed);
         return nullptr;
     }
@@ -45,6 +57,29 @@ RefusedAllocations::~RefusedAllocations()
 std::size_t RefusedAllocations::count() const
 {
     return refusals;
+}
+
+RefusedAllocation::RefusedAllocation(std::size_t refused)
+{
+    refusals = 0;
+    requestCount = 0;
+    refusedRequest = refused;
+    counting = true;
+}
+
+RefusedAllocation::~RefusedAllocation()
+{
+    counting = false;
+}
+
+std::size_t RefusedAllocation::requests() const
+{
+    return requestCount;
+}
+
+bool RefusedAllocation::hasRefused() const
+{
+    return refusals > 0;
 }
 
 } // namespace Varnholt::Stratavox::Testing

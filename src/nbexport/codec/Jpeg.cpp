@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/files/OutputFile.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 
@@ -24,7 +25,12 @@ public:
     {
         m_info.err = jpeg_std_error(&m_errors);
         m_info.client_data = this;
-        m_errors.error_exit = [](j_common_ptr info) { std::longjmp(of(info).m_onError, 1); };
+        m_errors.error_exit = [](j_common_ptr info) {
+            // The library raises this right after the write that failed, which leaves its reason behind.
+            if (info->err->msg_code == JERR_FILE_WRITE)
+                of(info).m_writeError = errno;
+            std::longjmp(of(info).m_onError, 1);
+        };
         m_errors.emit_message = [](j_common_ptr info, int) {
             of(info).m_ranOutOfData |= info->err->msg_code == JWRN_JPEG_EOF;
         };
@@ -42,6 +48,9 @@ public:
         return steps(m_info) && !m_ranOutOfData;
     }
 
+    /// The errno of the file write that ended `run`, or 0.
+    int writeError() const { return m_writeError; }
+
 private:
     static Codec& of(j_common_ptr info) { return *static_cast<Codec*>(info->client_data); }
 
@@ -49,6 +58,7 @@ private:
     jpeg_error_mgr m_errors{};
     std::jmp_buf m_onError{};
     bool m_ranOutOfData = false;
+    int m_writeError = 0;
 };
 
 void readHeader(jpeg_decompress_struct& info, const std::uint8_t* data, std::uint32_t length)
@@ -118,15 +128,21 @@ bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::ui
 }
 
 bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width,
-                   const std::function<bool()>& stop)
+                   const std::function<bool()>& stop, int* error)
 {
+    int ignored = 0;
+    int& failed = error != nullptr ? *error : ignored;
+    failed = 0;
     if (height == 0 || width == 0)
         return false;
     OutputFile file(path);
-    if (file.get() == nullptr)
+    if (file.get() == nullptr) {
+        failed = errno;
         return false;
+    }
 
-    const bool encoded = Codec<jpeg_compress_struct>().run([&](jpeg_compress_struct& info) {
+    Codec<jpeg_compress_struct> codec;
+    const bool encoded = codec.run([&](jpeg_compress_struct& info) {
         jpeg_create_compress(&info);
         jpeg_stdio_dest(&info, file.get());
         info.image_width = width;
@@ -145,7 +161,11 @@ bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::ui
         jpeg_finish_compress(&info);
         return true;
     });
-    return file.close() && encoded;
+    failed = codec.writeError();
+    const bool closed = file.close();
+    if (!closed && failed == 0)
+        failed = errno;
+    return closed && encoded;
 }
 
 } // namespace Varnholt::Stratavox

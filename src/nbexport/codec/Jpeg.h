@@ -38,8 +38,9 @@ bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::ui
 using JpegRowSource = std::function<const std::uint8_t*(std::uint32_t row)>;
 
 /// The same for an image whose rows do not lie in one block. False also when `stop`, asked before each row, answers
-/// true.
+/// true. `error`, where given, is set to the errno of the open, write or close that failed, or to 0 when the system
+/// did not fail.
 bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::uint32_t height, std::uint32_t width,
-                   const std::function<bool()>& stop = {});
+                   const std::function<bool()>& stop = {}, int* error = nullptr);
 
 } // namespace Varnholt::Stratavox

@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <vector>
 
 namespace Varnholt::Stratavox {
@@ -48,6 +50,38 @@ private:
     std::jmp_buf m_onError{};
 };
 
+/// Where libpng's bytes go: a file, and the errno of the first write to it that failed.
+struct Output
+{
+    std::FILE* file = nullptr;
+    int error = 0;
+
+    static void write(png_structp png, png_bytep data, png_size_t length)
+    {
+        Output& output = of(png);
+        if (std::fwrite(data, 1, length, output.file) == length)
+            return;
+        output.note(errno);
+        png_error(png, "the file cannot be written");
+    }
+
+    static void flush(png_structp png)
+    {
+        Output& output = of(png);
+        if (std::fflush(output.file) != 0)
+            output.note(errno);
+    }
+
+    void note(int failed)
+    {
+        if (error == 0)
+            error = failed;
+    }
+
+private:
+    static Output& of(png_structp png) { return *static_cast<Output*>(png_get_io_ptr(png)); }
+};
+
 void fillRow(std::vector<std::uint8_t>& pixels, std::uint64_t row, const PngPixelSource& pixelAt)
 {
     for (std::uint64_t column = 0; column < pixels.size() / kChannels; ++column) {
@@ -59,17 +93,23 @@ void fillRow(std::vector<std::uint8_t>& pixels, std::uint64_t row, const PngPixe
 } // namespace
 
 bool writePngFile(const std::wstring& path, int height, int width, const PngPixelSource& pixelAt,
-                  const std::function<bool()>& stop)
+                  const std::function<bool()>& stop, int* error)
 {
+    int ignored = 0;
+    int& failed = error != nullptr ? *error : ignored;
+    failed = 0;
     if (height < 1 || width < 1)
         return false;
     OutputFile file(path);
-    if (file.get() == nullptr)
+    if (file.get() == nullptr) {
+        failed = errno;
         return false;
+    }
 
+    Output output{file.get()};
     std::vector<std::uint8_t> pixels;
     const bool encoded = Encoder().run([&](png_structp png, png_infop info) {
-        png_init_io(png, file.get());
+        png_set_write_fn(png, &output, Output::write, Output::flush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kBitDepth,
                      PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_compression_level(png, kCompressionLevel);
@@ -82,9 +122,14 @@ bool writePngFile(const std::wstring& path, int height, int width, const PngPixe
             png_write_row(png, pixels.data());
         }
         png_write_end(png, info);
-        return true;
+        Output::flush(png);
+        return output.error == 0;
     });
-    return file.close() && encoded;
+    const bool closed = file.close();
+    if (!closed)
+        output.note(errno);
+    failed = output.error;
+    return closed && encoded;
 }
 
 } // namespace Varnholt::Stratavox

@@ -4,12 +4,12 @@
 #include <nbexport/e57/LittleEndian.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/text/SystemReason.h>
 
 #include <fmt/core.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 namespace Varnholt::Stratavox::E57 {
 namespace {
@@ -115,8 +115,8 @@ void PagedFile::throwIfFailed(const char* action) const
 {
     if (m_stream.good())
         return;
-    const std::string reason = std::generic_category().message(errno);
-    throw Error(fmt::format("cannot {} the file: {}", action, reason));
+    const int error = errno;
+    throw Error(withSystemReason(fmt::format("cannot {} the file", action), error));
 }
 
 } // namespace Varnholt::Stratavox::E57

@@ -13,6 +13,7 @@
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/text/Strings.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/project/NBProjectData.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ constexpr float kFullProgress = 100;
 
 using StopCheck = std::function<bool()>;
 
-bool writePng(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop)
+bool writePng(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop, int& error)
 {
     constexpr std::uint8_t kOpaque = 255;
     constexpr std::array<std::uint8_t, kBytesPerPixel> kBlack{};
@@ -41,10 +42,10 @@ bool writePng(const std::wstring& path, const SphericalDataContainer& pixels, co
             blue = rgb[2];
             alpha = kOpaque;
         },
-        stop);
+        stop, &error);
 }
 
-bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop)
+bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop, int& error)
 {
     const auto width = static_cast<std::uint32_t>(pixels.model.columns());
     const auto height = static_cast<std::uint32_t>(pixels.model.rows());
@@ -56,7 +57,7 @@ bool writeJpeg(const std::wstring& path, const SphericalDataContainer& pixels, c
         std::fill(std::ranges::copy(line, padded.begin()).out, padded.end(), 0);
         return padded.data();
     };
-    return writeJpegFile(path, rowAt, height, width, stop);
+    return writeJpegFile(path, rowAt, height, width, stop, &error);
 }
 
 } // namespace
@@ -132,13 +133,16 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     const bool isPng = m_imageFormat == L"PNG";
     const std::wstring path = uniqueImagePath(shot->getShotName().w_str(), isPng ? L".png" : L".jpg");
     StagedFile file(path);
-    const bool written = (isPng ? writePng : writeJpeg)(file.path(), *pixels, [this] { return isCancelled(); });
+    int error = 0;
+    const bool written = (isPng ? writePng : writeJpeg)(
+        file.path(), *pixels, [this] { return isCancelled(); }, error);
     // A large image takes long to write, and a cancel must not wait for it, nor see it appear after all.
     if (written && putInPlaceUnlessCancelled([&] { return file.commit(); }))
         return;
     if (isCancelled())
         return;
-    logFileProblem(path, "cannot write the image");
+    logFileProblem(path, written ? "cannot put the finished file in its place"
+                                 : withSystemReason("cannot write the image", error));
     fail(path);
 }
 

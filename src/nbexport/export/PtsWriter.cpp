@@ -1,11 +1,11 @@
 #include <nbexport/export/PtsWriter.h>
 
 #include <nbexport/export/PtsText.h>
+#include <nbexport/foundation/text/SystemReason.h>
 
 #include <fmt/core.h>
 
 #include <cerrno>
-#include <system_error>
 
 namespace Varnholt::Stratavox::Export {
 
@@ -32,8 +32,10 @@ bool PtsWriter::close()
 
 bool PtsWriter::check(std::string_view action)
 {
-    if (m_stream.fail() && m_failure.empty())
-        m_failure = fmt::format("cannot {} the file: {}", action, std::generic_category().message(errno));
+    if (m_stream.fail() && m_failure.empty()) {
+        const int error = errno;
+        m_failure = withSystemReason(fmt::format("cannot {} the file", action), error);
+    }
     return m_failure.empty();
 }
 

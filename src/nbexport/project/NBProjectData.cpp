@@ -16,6 +16,7 @@
 #include <nbexport/project/container/ProjectPaths.h>
 
 #include <algorithm>
+#include <new>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -41,7 +42,13 @@ NBProjectData::NBProjectData()
 
 NBProjectData::~NBProjectData()
 {
-    unloadProject();
+    // Not `unloadProject`: the defaults that it puts back would need memory, which a destructor must not ask for.
+    getPointCloudProject()->unloadProject();
+    try {
+        NBAnalytics::getAnalyticsSingleton()->trackProjectClose();
+    } catch (const std::bad_alloc&) {
+        // A close that cannot be told for want of memory is only not told.
+    }
 }
 
 VoxelTreeRunTime* NBProjectData::addScan(const std::wstring& path, NBCode& code, bool useFileHeaderTransform)

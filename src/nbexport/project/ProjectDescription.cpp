@@ -186,7 +186,7 @@ NBCode ProjectDescription::readViews(const CnbpVarnholt& root)
 
 void ProjectDescription::readPreviewImage(const std::wstring& folder)
 {
-    NBMemoryMapFile file(firstFileWithExtension(folder, L".jpg"));
+    NBMemoryMapFile file(firstFileWithExtension(folder, L".jpg").value_or(std::wstring()));
     if (file.getPath().empty())
         return;
     file.createFileHandleOnlyRead();

@@ -3,14 +3,18 @@
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/text/Utf8.h>
 
+#include <support/FewFileDescriptors.h>
 #include <support/LogCapture.h>
 #include <support/TempFolder.h>
 #include <support/TestScan.h>
 #include <support/Vectors.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace Varnholt::Stratavox::Testing {
 namespace {
@@ -187,6 +191,44 @@ TEST_F(ScanFile, AFileThatChangesAfterLoadingFailsTheRead)
 
     EXPECT_EQ(load(), NBCode::InvalidScanFile);
     EXPECT_EQ(scan.getTotalAmountOfPoints(), 16U) << "a failed load changes nothing";
+}
+
+TEST_F(ScanFile, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason)
+{
+    // Once without a limit, for the sanitizer's sake.
+    ASSERT_TRUE(isLoaded(load()) && readsEveryContainer());
+    const std::wstring missing = folder / L"missing.nbs";
+    const struct
+    {
+        const char* name;
+        std::wstring path;
+        std::function<bool()> fails;
+        int error; ///< 0 where the system has no reason to give.
+    } cases[] = {
+        {"missing", missing, [&] { return !isLoaded(scan.loadFromMedium(missing)); }, ENOENT},
+        {"a folder", folder.path(), [&] { return !isLoaded(scan.loadFromMedium(folder.path())); }, 0},
+        {"no descriptor to load", path,
+         [&] {
+             const FewFileDescriptors none(0);
+             return !isLoaded(load());
+         },
+         EMFILE},
+        {"no descriptor to read", path,
+         [&] {
+             const bool loaded = isLoaded(load());
+             const FewFileDescriptors none(0);
+             return loaded && !readsEveryContainer();
+         },
+         EMFILE},
+    };
+    for (const auto& c : cases) {
+        const LogCapture log;
+        ASSERT_TRUE(c.fails()) << c.name;
+        std::string expected = wideToUtf8(c.path) + ": the scan file cannot be opened";
+        if (c.error != 0)
+            expected.append(": ").append(std::strerror(c.error));
+        EXPECT_THAT(log.complaints(), testing::ElementsAre(expected)) << c.name;
+    }
 }
 
 TEST_F(ScanFile, ARecordPlacesTheScanAndTheFileSaysWhatThePointsCarry)

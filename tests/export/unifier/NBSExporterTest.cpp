@@ -1,6 +1,7 @@
 #include <nbexport/engine/scan/IndexerInput.h>
 #include <nbexport/export/unifier/NBSExporter.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/text/Utf8.h>
 
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
@@ -9,6 +10,7 @@
 #include <support/TestScan.h>
 #include <support/Vectors.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -203,16 +205,21 @@ TEST_F(NBSExporter, AFullFileWithoutAThreadToWriteItFailsAndLeavesNothing)
     EXPECT_THAT(folder.entries(), testing::IsEmpty());
 }
 
-TEST_F(NBSExporter, ATempFileThatCannotBeWrittenFailsTheScan)
+TEST_F(NBSExporter, ATempFileThatCannotBeWrittenFailsTheScanWhichTheLogNamesWithTheCause)
 {
+    // The temporary files go with the exporter, so the line names the scan, or the place that the caller stages it for.
+    const std::wstring staged = folder / L"staged.part";
     for (const std::wstring name : {L"inter7_00.temp05", L"segInfo.temp09"}) {
-        Exporter exporter(path);
-        exporter.setHasSegments(1);
-        Filesystem::createDirectory(folder / (L"temp/" + name));
-        const LogCapture log;
-        EXPECT_FALSE(write(exporter, gridPoints(2, 2, 2)));
-        EXPECT_TRUE(log.contains(name));
-        EXPECT_FALSE(Filesystem::exists(path));
+        for (const std::wstring& reported : {std::wstring(), path}) {
+            Exporter exporter(reported.empty() ? path : staged, reported);
+            exporter.setHasSegments(1);
+            Filesystem::createDirectory(folder / (L"temp/" + name));
+            const LogCapture log;
+            EXPECT_FALSE(write(exporter, gridPoints(2, 2, 2)));
+            EXPECT_THAT(log.complaints(),
+                        ElementsAre(wideToUtf8(path) + ": cannot write a temporary file: " + std::strerror(EISDIR)));
+            EXPECT_FALSE(Filesystem::exists(path) || Filesystem::exists(staged));
+        }
     }
 }
 

@@ -11,8 +11,11 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <map>
+#include <optional>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -245,13 +248,50 @@ TEST(UnifierTask, AnExceptionInTheSourceOrInAStageFailsTheJob)
     EXPECT_TRUE(job.log.contains("export out of memory"));
 }
 
-TEST(UnifierTask, AFullDiskFailsTheWriteWhicheverFileMeetsIt)
+TEST(UnifierTask, AFullDiskNamesTheScanAndTheCauseWhicheverFileMeetsIt)
 {
-    for (const auto& [bytesPerFile, leafFileFails] : {std::pair{10'000, true}, {100'000, false}}) {
-        Job job;
-        const FullDisk disk(bytesPerFile);
-        job.expectToEndWithoutATrace(NBCode::ScanWriteFailed);
-        EXPECT_EQ(job.log.contains(".nodepts: the temporary file could not be written"), leafFileFails);
+    // The temporary files are gone when the user reads of them, so it is the scan that could not be written.
+    const std::string cause = std::strerror(EFBIG);
+    const struct
+    {
+        const char* file;
+        const wchar_t* name;
+        std::uint64_t bytesPerFile;
+        std::optional<UnifierCheckpoint> from; ///< The disk is full from there on, or from the start.
+        std::vector<std::string> complaints;
+    } cases[] = {
+        {"a leaf", L"out.nbs", 10'000, std::nullopt, {"out.nbs: cannot write a temporary file: " + cause}},
+        {"a point file", L"out.nbs", 100'000, std::nullopt, {"out.nbs: cannot write a temporary file: " + cause}},
+        {"the scan", L"out.nbs", 100, UnifierCheckpoint::IndexingStarts, {"out.nbs: cannot write the file: " + cause}},
+        {"a project's scan",
+         L"site.nbp",
+         100,
+         UnifierCheckpoint::IndexingStarts,
+         {"site Support/site.nbs: cannot write the file: " + cause, "site.nbp: the export could not be written"}},
+        {"the project",
+         L"site.nbp",
+         100,
+         UnifierCheckpoint::ScanWritten,
+         {"site.nbp: the project file cannot be written: " + cause, "site.nbp: the project could not be assembled"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Job job(c.name);
+        std::optional<FullDisk> disk;
+        if (!c.from)
+            disk.emplace(c.bytesPerFile);
+        const ScopedCheckpointWatch watch([&](UnifierCheckpoint reached) {
+            if (reached == c.from && !disk)
+                disk.emplace(c.bytesPerFile);
+        });
+        job.expectToEndWithoutATrace(
+            c.from == UnifierCheckpoint::ScanWritten ? NBCode::Failure : NBCode::ScanWriteFailed,
+            c.from == UnifierCheckpoint::ScanWritten ? ErrorType::FileNotWritten : ErrorType::None);
+        disk.reset();
+        std::vector<std::string> expected;
+        for (const std::string& complaint : c.complaints)
+            expected.push_back(wideToUtf8(job.folder.path()) + "/" + complaint);
+        EXPECT_EQ(job.log.complaints(), expected);
     }
 }
 
@@ -261,7 +301,8 @@ TEST(UnifierTask, ALeafFileThatLostRecordsFailsTheWrite)
         Job job(L"out.nbs", available);
         job.at(2, kPointCount, [&] { writeFile(Filesystem::list(job.folder / L"temp").back(), ""); });
         job.expectToEndWithoutATrace(NBCode::ScanWriteFailed);
-        EXPECT_TRUE(job.log.contains(".nodepts: the temporary file could not be read back in full"));
+        EXPECT_THAT(job.log.complaints(), ElementsAre(wideToUtf8(job.folder / L"out.nbs") +
+                                                      ": a temporary file could not be read back in full"));
     }
 }
 

@@ -2,6 +2,7 @@
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/files/NBUniqueNamer.h>
+#include <nbexport/foundation/files/Presence.h>
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/files/StagedFile.h>
 
@@ -10,6 +11,9 @@
 #include <support/TempFolder.h>
 
 #include <gmock/gmock.h>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -49,6 +53,34 @@ TEST(Files, FailuresAreFalseOrEmpty)
     EXPECT_FALSE(Filesystem::exists(folder / std::wstring(5000, L'a')));
     EXPECT_TRUE(Filesystem::list(file).empty());
     EXPECT_EQ(readFile(file), "a");
+}
+
+TEST(Files, OnlyWhatTheSystemCallsMissingIsMissing)
+{
+    const TempFolder folder;
+    const std::wstring file = folder.write(L"file", "x");
+    const std::wstring loop = folder / L"loop";
+    std::filesystem::create_symlink("loop", Filesystem::toNative(loop));
+    struct Case
+    {
+        std::wstring path;
+        Filesystem::Presence::State state;
+        int error;
+    };
+    const Case cases[] = {{file, Filesystem::Presence::State::Present, 0},
+                          {folder / L"none", Filesystem::Presence::State::Missing, ENOENT},
+                          {file + L"/inside", Filesystem::Presence::State::Missing, ENOTDIR},
+                          {loop, Filesystem::Presence::State::Unknown, ELOOP}};
+    for (const auto& [path, state, error] : cases) {
+        const Filesystem::Presence found = Filesystem::presence(path);
+        EXPECT_EQ(found.state, state) << wideToUtf8(path);
+        EXPECT_EQ(found.error, error) << wideToUtf8(path);
+        EXPECT_EQ(found.isFile, path == file);
+        errno = 0;
+        EXPECT_FALSE(Filesystem::listed(path)) << wideToUtf8(path);
+        EXPECT_EQ(errno, path == file ? ENOTDIR : error) << wideToUtf8(path);
+    }
+    EXPECT_THAT(Filesystem::listed(folder.path()), testing::Optional(ElementsAre(file, loop)));
 }
 
 TEST(Files, TemporaryFoldersAreUniquePrivateAndRemoved)

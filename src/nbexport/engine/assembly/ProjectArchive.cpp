@@ -3,11 +3,13 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/projectfile/elements/RootElements.h>
 #include <nbexport/projectfile/xml/Utf8XmlWriter.h>
 
 #include <minizip/zip.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace Varnholt::Stratavox::Import {
@@ -28,23 +30,34 @@ bool writeEntry(zipFile archive, const std::string& document)
            zipCloseFileInZip(archive) == ZIP_OK;
 }
 
-bool writeZip(const std::wstring& path, const std::string& document)
+/// Sets `error` to the errno of the first call that failed, or to 0 when the system did not fail.
+bool writeZip(const std::wstring& path, const std::string& document, int& error)
 {
+    errno = 0;
     zipFile archive = zipOpen64(Filesystem::toNative(path).c_str(), APPEND_STATUS_CREATE);
-    if (archive == nullptr)
+    if (archive == nullptr) {
+        error = errno;
         return false;
+    }
     const bool written = writeEntry(archive, document);
-    return zipClose(archive, nullptr) == ZIP_OK && written;
+    error = written ? 0 : errno;
+    errno = 0;
+    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
+    if (!closed && error == 0)
+        error = errno;
+    return closed && written;
 }
 
 } // namespace
 
-bool writeProjectArchive(const CnbpVarnholt& root, const std::wstring& projectPath)
+bool writeProjectArchive(const CnbpVarnholt& root, const std::wstring& projectPath, const std::wstring& reportedPath)
 {
     StagedFile staged(projectPath);
-    if (writeZip(staged.path(), toXml(root)) && staged.commit())
+    int error = 0;
+    if (writeZip(staged.path(), toXml(root), error) && staged.commit())
         return true;
-    logFileProblem(projectPath, "the project file cannot be written");
+    logFileProblem(reportedPath.empty() ? projectPath : reportedPath,
+                   withSystemReason("the project file cannot be written", error));
     return false;
 }
 

@@ -78,7 +78,7 @@ void writeUnit(CnbpVarnholt& root)
 } // namespace
 
 NBCode assembleProjectFileWithAssets(const std::vector<std::wstring>& scanPaths, const std::wstring& projectPath,
-                                     const NBEngineState* source)
+                                     const NBEngineState* source, const std::wstring& reportedPath)
 {
     NBEngineState scans;
     if (const NBCode code = loadScans(scans, scanPaths); code != NBCode::Success)
@@ -88,7 +88,7 @@ NBCode assembleProjectFileWithAssets(const std::vector<std::wstring>& scanPaths,
     writeScans(root, scans, projectPath);
     writeFrames(root, source != nullptr ? *source : scans);
     writeUnit(root);
-    return writeProjectArchive(root, projectPath) ? NBCode::Success : NBCode::Failure;
+    return writeProjectArchive(root, projectPath, reportedPath) ? NBCode::Success : NBCode::Failure;
 }
 
 NBCode describeScans(CnbpVarnholt& root, const std::vector<std::wstring>& scanPaths, const std::wstring& projectPath)

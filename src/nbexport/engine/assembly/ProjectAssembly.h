@@ -16,9 +16,10 @@ namespace Import {
 /// Writes a new project of these scans. It takes the coordinate system and the geo reference of `source`, the state
 /// that the scans' points came from; without one, the coordinate system of the scans.
 /// The project is in the process-wide unit.
-/// Any code but success is logged, and leaves an earlier file at the path untouched.
+/// Any code but success is logged, and leaves an earlier file at the path untouched. A failed write is logged as
+/// `writeProjectArchive` does.
 NBCode assembleProjectFileWithAssets(const std::vector<std::wstring>& scanPaths, const std::wstring& projectPath,
-                                     const NBEngineState* source);
+                                     const NBEngineState* source, const std::wstring& reportedPath = {});
 
 /// Gives an empty root a new project id and the scans, each placed by the pose in its file and with its path relative
 /// to the project. For a caller that adds more to the tree before `writeProjectArchive`.

@@ -52,12 +52,12 @@ PointCloudIndexer<Point>::PointCloudIndexer(ImportStatusData input, std::stop_to
 }
 
 template <class Point>
-bool PointCloudIndexer<Point>::convertToNativeFormat(const std::wstring& scanPath)
+bool PointCloudIndexer<Point>::convertToNativeFormat(const std::wstring& scanPath, const std::wstring& reportedPath)
 {
     if (!checkSegmentFile())
         return false;
 
-    ScanFileWriter writer(scanPath, m_input.description);
+    ScanFileWriter writer(scanPath, m_input.description, reportedPath);
     const std::vector<TempPointFile>& files = m_input.pointFiles;
     m_points.resize(filesAtOnce());
     std::vector<std::vector<EncodedContainer>> ready;

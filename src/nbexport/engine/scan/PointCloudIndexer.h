@@ -28,8 +28,9 @@ public:
     PointCloudIndexer(ImportStatusData input, std::stop_token cancelled, ProgressHandler onProgress);
 
     /// Stores every point or none: false after a cancel and, with a log line, when an input is missing or damaged, a
-    /// position is not finite or the scan cannot be written. An earlier file at the path is then untouched.
-    [[nodiscard]] bool convertToNativeFormat(const std::wstring& scanPath);
+    /// position is not finite or the scan cannot be written. An earlier file at the path is then untouched. A line
+    /// about the scan names `reportedPath` where it is given, as `ScanFileWriter` does.
+    [[nodiscard]] bool convertToNativeFormat(const std::wstring& scanPath, const std::wstring& reportedPath = {});
 
 private:
     bool checkSegmentFile() const;

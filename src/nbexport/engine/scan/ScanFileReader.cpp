@@ -3,11 +3,12 @@
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/geometry/SafeRange.h>
+#include <nbexport/foundation/text/SystemReason.h>
+
+#include <cerrno>
 
 namespace Varnholt::Stratavox {
 namespace {
-
-constexpr std::string_view kNotOpen = "the scan file cannot be opened";
 
 bool isPlausible(const ContainerEntry& entry, const OctreeFileHeader& header)
 {
@@ -34,7 +35,10 @@ bool tableEndsFile(const OctreeFileHeader& header, std::uint64_t fileSize)
 
 ScanFileReader::ScanFileReader(const std::wstring& path) : m_file(path)
 {
-    m_file.createFileHandleOnlyRead();
+    // A file that opens but is no regular file leaves no error behind.
+    errno = 0;
+    if (!m_file.createFileHandleOnlyRead())
+        m_openError = errno;
 }
 
 NBCode ScanFileReader::checkFormat() const
@@ -69,14 +73,14 @@ bool ScanFileReader::readContainer(const ContainerEntry& entry, ContainerPoints&
         return true;
 
     refuse(m_file.isOpen() ? "the points at offset " + std::to_string(entry.pointsOffset) + " are missing or damaged"
-                           : std::string(kNotOpen));
+                           : notOpen());
     return false;
 }
 
 NBCode ScanFileReader::readHeaderBlock(HeaderBlock block) const
 {
     if (!m_file.isOpen())
-        return refuse(kNotOpen);
+        return refuse(notOpen());
     if (!m_file.readAt(0, block.data(), block.size()))
         return refuse("too short for a scan file");
 
@@ -107,6 +111,11 @@ bool ScanFileReader::readArray(std::uint64_t offset, std::size_t count, std::vec
 {
     values.resize(count);
     return m_file.readAt(offset, values.data(), count * sizeof(T));
+}
+
+std::string ScanFileReader::notOpen() const
+{
+    return withSystemReason("the scan file cannot be opened", m_openError);
 }
 
 NBCode ScanFileReader::refuse(std::string_view problem, NBCode code) const

@@ -30,9 +30,12 @@ private:
     bool readTable(const OctreeFileHeader& header, std::vector<ContainerEntry>& table) const;
     template <class T>
     bool readArray(std::uint64_t offset, std::size_t count, std::vector<T>& values) const;
+    /// Says why the file did not open, where the system said so.
+    std::string notOpen() const;
     NBCode refuse(std::string_view problem, NBCode code = NBCode::InvalidScanFile) const;
 
     NBMemoryMapFile m_file;
+    int m_openError = 0; ///< The errno of the failed open.
 };
 
 /// What the magic and the version of the file at `path` say: loadable, too old, too new, or no scan file.

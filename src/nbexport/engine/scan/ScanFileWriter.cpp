@@ -2,19 +2,18 @@
 
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/text/SystemReason.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace Varnholt::Stratavox {
-namespace {
 
-constexpr std::string_view kNotWritten = "the scan file cannot be written";
-
-} // namespace
-
-ScanFileWriter::ScanFileWriter(const std::wstring& path, const ScanDescription& description)
-    : m_path(path), m_staged(path), m_stream(m_staged.path())
+ScanFileWriter::ScanFileWriter(const std::wstring& path, const ScanDescription& description,
+                               const std::wstring& reportedPath)
+    : m_path(reportedPath.empty() ? path : reportedPath), m_staged(path), m_stream(m_staged.path())
 {
+    noteFailure();
     m_header.id = NBUUID();
     m_header.description = description;
     write(std::vector<std::byte>(OctreeFileHeader::kSize));
@@ -32,7 +31,7 @@ bool ScanFileWriter::append(const EncodedContainer& container)
                        .timestampsOffset = write(points.timestamps)});
     m_header.pointCount += points.records.size();
     m_header.bounds.updateBounds(m_table.back().getBounds());
-    return m_stream.good() || fail(kNotWritten);
+    return m_stream.good() || failToWrite();
 }
 
 bool ScanFileWriter::finish()
@@ -48,9 +47,13 @@ bool ScanFileWriter::finish()
 
     write(m_table);
     m_stream.seekp(0);
+    noteFailure();
     write(*block);
     m_stream.close();
-    return (m_stream.good() && m_staged.commit()) || fail(kNotWritten);
+    noteFailure();
+    if (!m_stream.good())
+        return failToWrite();
+    return m_staged.commit() || fail("cannot put the finished file in its place");
 }
 
 template <class T>
@@ -60,7 +63,20 @@ std::uint64_t ScanFileWriter::write(const std::vector<T>& values)
         return 0;
     const std::size_t size = values.size() * sizeof(T);
     m_stream.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(size));
+    noteFailure();
     return std::exchange(m_size, m_size + size);
+}
+
+void ScanFileWriter::noteFailure()
+{
+    // The first call that failed says why; later ones may fail for another reason, or not at all.
+    if (m_writeError == 0 && m_stream.fail())
+        m_writeError = errno;
+}
+
+bool ScanFileWriter::failToWrite() const
+{
+    return fail(withSystemReason("cannot write the file", m_writeError));
 }
 
 bool ScanFileWriter::fail(std::string_view problem) const

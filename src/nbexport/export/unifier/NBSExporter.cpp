@@ -8,10 +8,12 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/geometry/NBTransform.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/threads/NBThread.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -23,20 +25,28 @@ namespace {
 
 using Attribute = NBScanMetaData::Attribute;
 
-bool writeWholeFile(const std::wstring& path, const std::vector<std::span<const std::byte>>& parts)
+/// False, with a log line about `reportedPath`, when the file could not be written.
+bool writeWholeFile(const std::wstring& path, const std::vector<std::span<const std::byte>>& parts,
+                    const std::wstring& reportedPath)
 {
     IO::NBBufferedStream<std::ofstream> stream(path);
     for (const std::span<const std::byte> part : parts)
         stream.write(reinterpret_cast<const char*>(part.data()), static_cast<std::streamsize>(part.size()));
+    // The first call that failed says why; later ones may fail for another reason, or not at all.
+    int error = stream.fail() ? errno : 0;
     stream.close();
-    if (stream.fail())
-        logFileProblem(path, "the temporary file cannot be written");
-    return !stream.fail();
+    if (!stream.fail())
+        return true;
+    if (error == 0)
+        error = errno;
+    logFileProblem(reportedPath, withSystemReason("cannot write a temporary file", error));
+    return false;
 }
 
 /// The file, or none (with a log line) when it could not be written.
 template <class Point>
-std::optional<TempPointFile> writePointFile(const std::wstring& path, const PointBuffer<Point>& points)
+std::optional<TempPointFile> writePointFile(const std::wstring& path, const PointBuffer<Point>& points,
+                                            const std::wstring& reportedPath)
 {
     const std::uint64_t count = points.size();
     std::vector<std::span<const std::byte>> parts{std::as_bytes(std::span(&count, 1))};
@@ -45,7 +55,7 @@ std::optional<TempPointFile> writePointFile(const std::wstring& path, const Poin
         parts.push_back(std::as_bytes(part));
         checksum = crc32c(part.data(), part.size_bytes(), checksum);
     }
-    if (!writeWholeFile(path, parts))
+    if (!writeWholeFile(path, parts, reportedPath))
         return std::nullopt;
     return TempPointFile{path, count, checksum};
 }
@@ -55,10 +65,11 @@ template <class Point>
 class PointFileWrite final : public Utility::Threading::NBIThreadWorker
 {
 public:
-    PointFileWrite(std::wstring path, PointBuffer<Point> points) : m_path(std::move(path)), m_points(std::move(points))
+    PointFileWrite(std::wstring path, PointBuffer<Point> points, std::wstring reportedPath)
+        : m_path(std::move(path)), m_points(std::move(points)), m_reportedPath(std::move(reportedPath))
     {}
 
-    void start() override { m_file = writePointFile<Point>(m_path, m_points); }
+    void start() override { m_file = writePointFile<Point>(m_path, m_points, m_reportedPath); }
     /// A file is not left half written.
     void stop() override {}
 
@@ -69,6 +80,7 @@ public:
 private:
     std::wstring m_path;
     PointBuffer<Point> m_points;
+    std::wstring m_reportedPath;
     std::optional<TempPointFile> m_file;
 };
 
@@ -78,7 +90,8 @@ template <class Point>
 class NBSExporter<Point>::Impl
 {
 public:
-    explicit Impl(const std::wstring& path) : scanPath(path), tempFolder(path)
+    Impl(const std::wstring& path, const std::wstring& reported)
+        : scanPath(path), reportedPath(reported.empty() ? path : reported), tempFolder(path)
     {
         input.description.metaData.add(Attribute::Normals);
         input.description.provider = PointCloudProvider::Unifier;
@@ -107,7 +120,7 @@ public:
         for (std::size_t id = 0; id < records.size(); ++id)
             records[id].bounds = segmentBounds[id].getTransformed(toCenter);
         input.segmentFile = tempFolder.segmentFile();
-        return writeWholeFile(input.segmentFile, {std::as_bytes(std::span(records))});
+        return writeWholeFile(input.segmentFile, {std::as_bytes(std::span(records))}, reportedPath);
     }
 
     bool index()
@@ -117,10 +130,11 @@ public:
             percent = done;
             passCheckpoint(UnifierCheckpoint::ContainerWritten);
         });
-        return indexer.convertToNativeFormat(scanPath);
+        return indexer.convertToNativeFormat(scanPath, reportedPath);
     }
 
     std::wstring scanPath;
+    std::wstring reportedPath;
     IndexerTempFolder tempFolder;
     ImportStatusData input;
     NBBox bounds;
@@ -141,7 +155,8 @@ public:
 };
 
 template <class Point>
-NBSExporter<Point>::NBSExporter(const NBString& scanPath) : m_impl(std::make_unique<Impl>(scanPath.w_str()))
+NBSExporter<Point>::NBSExporter(const NBString& scanPath, const std::wstring& reportedPath)
+    : m_impl(std::make_unique<Impl>(scanPath.w_str(), reportedPath))
 {}
 
 template <class Point>
@@ -232,7 +247,7 @@ void NBSExporter<Point>::startTempFile()
     if (impl.writing.size() == kFilesWrittenAtOnce)
         finishTempFile();
     const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size() + impl.writing.size());
-    auto file = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, {}));
+    auto file = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, {}), impl.reportedPath);
     auto thread = std::make_unique<Utility::Threading::NBThread>(*file);
     thread->start();
     impl.writing.push_back({std::move(file), std::move(thread)});
@@ -278,7 +293,7 @@ bool NBSExporter<Point>::writeTempFile()
 {
     std::vector<TempPointFile>& files = m_impl->input.pointFiles;
     const std::optional<TempPointFile> file =
-        writePointFile<Point>(m_impl->tempFolder.pointFile(files.size()), m_buffer);
+        writePointFile<Point>(m_impl->tempFolder.pointFile(files.size()), m_buffer, m_impl->reportedPath);
     if (!file)
         return false;
     files.push_back(*file);

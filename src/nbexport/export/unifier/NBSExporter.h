@@ -32,8 +32,10 @@ public:
     /// Fresh pages of the system's cache are what writing a file waits for, and each file takes them on its own.
     static constexpr std::size_t kFilesWrittenAtOnce = 2;
 
-    /// Creates the temporary folder and clears it of what an earlier exporter left behind.
-    explicit NBSExporter(const NBString& scanPath);
+    /// Creates the temporary folder and clears it of what an earlier exporter left behind. Messages name
+    /// `reportedPath` where it is given: the scan's own place, when `scanPath` is a staging name that the caller will
+    /// have removed by the time anyone reads them.
+    explicit NBSExporter(const NBString& scanPath, const std::wstring& reportedPath = {});
     /// Removes the temporary files, and their folder if this exporter made it.
     ~NBSExporter();
     NBSExporter(const NBSExporter&) = delete;

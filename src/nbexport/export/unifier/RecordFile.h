@@ -9,11 +9,17 @@
 
 namespace Varnholt::Stratavox::Export {
 
-/// A temporary file could not be written, or read back in full. `what` names the file.
+/// A temporary file could not be written, or read back in full. `what` names the file; `problem` says what went wrong
+/// without it, for a message that names the file the user asked for instead.
 class RecordFileError : public std::runtime_error
 {
 public:
     RecordFileError(const std::wstring& path, const std::string& problem);
+
+    const std::string& problem() const { return m_problem; }
+
+private:
+    std::string m_problem;
 };
 
 /// A temporary file of raw records without a header. It exists from the first `append` until this object goes, and is

@@ -66,8 +66,8 @@ public:
         timer.start();
         stages.clearCancel();
         code = sparesInputs() && prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
-        // What was logged so far names a temporary file, which the user has never heard of.
-        if (code == NBCode::ScanWriteFailed)
+        // What was logged so far names the project's scan, and the user asked for the project.
+        if (code == NBCode::ScanWriteFailed && isProject())
             logFileProblem(m_outputPath, "the export could not be written");
         removeCreatedFolders();
         ChunkPool::releaseFree();
@@ -127,7 +127,8 @@ private:
         try {
             result = exportPoints();
         } catch (const RecordFileError& failure) {
-            NBLog::getLogFile()->addMessage(failure.what(), false);
+            // The temporary file is gone with the job; it was there for the scan.
+            logFileProblem(m_scanPath, failure.problem());
             result = NBCode::ScanWriteFailed;
         } catch (...) {
             logCaughtException();
@@ -155,7 +156,7 @@ private:
     template <class Point>
     NBCode unify(const std::wstring& scanPath)
     {
-        NBSExporter<Point> exporter(scanPath);
+        NBSExporter<Point> exporter(scanPath, m_scanPath);
         describePoints(m_source.getMetaData(), exporter);
         CloudExtent extent;
         std::unique_ptr<OctreeNode<Point>> root;
@@ -197,7 +198,8 @@ private:
 
         // Its scans are found relative to its folder, which is the same beside its place.
         StagedFile project(m_outputPath);
-        if (Import::assembleProjectFileWithAssets({m_scanPath}, project.path(), sourceState()) != NBCode::Success) {
+        if (Import::assembleProjectFileWithAssets({m_scanPath}, project.path(), sourceState(), m_outputPath) !=
+            NBCode::Success) {
             logFileProblem(m_outputPath, "the project could not be assembled");
             return projectNotWritten();
         }

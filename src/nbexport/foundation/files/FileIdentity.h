@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nbexport/foundation/files/Presence.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,9 +19,17 @@ struct FileIdentity
     std::int64_t changedNanoseconds = 0;
 
     bool operator==(const FileIdentity&) const = default;
+    /// The same, but for the time of the last change of status, which a rename of the file moves on.
+    bool sameApartFromRenaming(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNanoseconds == other.modifiedNanoseconds;
+    }
 };
 
 /// Empty when nothing is at the path, or it cannot be examined. Behind a link, it is the file's.
 std::optional<FileIdentity> fileIdentity(const std::wstring& path);
+/// The same in one look, which also tells missing from not examinable: `identity` is set when present.
+Presence fileIdentity(const std::wstring& path, FileIdentity& identity);
 
 } // namespace Varnholt::Stratavox::Filesystem

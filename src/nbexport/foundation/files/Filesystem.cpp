@@ -1,11 +1,22 @@
 #include <nbexport/foundation/files/Filesystem.h>
 
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/files/NativeRemoval.h>
 #include <nbexport/foundation/files/SafeFileName.h>
+#include <nbexport/foundation/text/Utf8.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <string_view>
 
 namespace Varnholt::Stratavox::Filesystem {
 namespace {
@@ -28,15 +39,68 @@ fs::path resolvedFile(const fs::path& path)
     return (resolvedFolder(path.parent_path()) / path.filename()).lexically_normal();
 }
 
-template <class Iterator>
-std::vector<std::wstring> entriesOf(const fs::path& folder)
+/// Whether a folder's entry is a folder itself, and no link to one.
+int isFolder(const dirent& entry, const fs::path& path, bool& folder)
 {
-    std::vector<std::wstring> entries;
-    std::error_code error;
-    for (Iterator entry(folder, error); !error && entry != Iterator(); entry.increment(error))
-        entries.push_back(fromNative(entry->path()));
-    std::sort(entries.begin(), entries.end());
-    return entries;
+    if (entry.d_type != DT_UNKNOWN) {
+        folder = entry.d_type == DT_DIR;
+        return 0;
+    }
+    struct stat status
+    {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno;
+    folder = S_ISDIR(status.st_mode);
+    return 0;
+}
+
+/// Adds the paths in `folder` to `entries`, and with `recursive` those in the folders inside it, behind no link.
+/// Returns the system's error code, 0 when all could be read. With the system's own calls: the standard library's
+/// folder iterators end the process when they cannot allocate, in the forms that throw as in those that do not.
+int addEntries(const fs::path& folder, bool recursive, std::vector<std::wstring>& entries)
+{
+    std::vector<fs::path> folders;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
+        if (!directory)
+            return errno;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(directory.get());
+            if (entry == nullptr) {
+                if (errno != 0)
+                    return errno;
+                break;
+            }
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            fs::path path = folder / name;
+            bool isSubfolder = false;
+            if (recursive) {
+                if (const int error = isFolder(*entry, path, isSubfolder); error != 0)
+                    return error;
+            }
+            entries.push_back(fromNative(path));
+            if (isSubfolder)
+                folders.push_back(std::move(path));
+        }
+    }
+    // One folder open at a time, however deep they go.
+    for (const fs::path& subfolder : folders) {
+        if (const int error = addEntries(subfolder, true, entries); error != 0)
+            return error;
+    }
+    return 0;
+}
+
+/// Calls `act` with the system's form of `path`, made without allocating. False when it does not fit, as the system
+/// would refuse so long a path anyway.
+template <class Act>
+bool byNativePath(const std::wstring& path, Act act) noexcept
+{
+    std::array<char, PATH_MAX> native{};
+    return wideToUtf8(path, native) && act(native.data());
 }
 
 } // namespace
@@ -146,8 +210,23 @@ std::optional<std::uint64_t> freeSpace(const std::wstring& path)
 
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive)
 {
-    return recursive ? entriesOf<fs::recursive_directory_iterator>(toNative(folder))
-                     : entriesOf<fs::directory_iterator>(toNative(folder));
+    return listed(folder, recursive).value_or(std::vector<std::wstring>());
+}
+
+std::optional<std::vector<std::wstring>> listed(const std::wstring& folder, bool recursive)
+{
+    try {
+        std::vector<std::wstring> entries;
+        if (const int error = addEntries(toNative(folder), recursive, entries); error != 0) {
+            errno = error;
+            return std::nullopt;
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+    }
+    return std::nullopt;
 }
 
 bool findInSearchPaths(std::wstring& found, const std::wstring& name, const std::vector<std::wstring>& searchPaths)
@@ -179,18 +258,23 @@ bool createDirectory(const std::wstring& path, bool recursive)
     return isDirectory(path);
 }
 
-bool createTempDirectory(std::wstring& created, const std::wstring& name)
+bool createTempDirectory(std::wstring& created, std::string& native, const std::wstring& name)
 {
+    constexpr std::wstring_view kUnique = L"XXXXXX";
     std::error_code error;
     const fs::path parent = fs::temp_directory_path(error);
     if (error)
         return false;
 
     // One level only: a shared folder in between could belong to another user.
-    std::string pattern = parent / toNative(safeFileName(name, L"temp") + L"-XXXXXX");
+    std::string pattern = parent / toNative(safeFileName(name, L"temp") + L"-" + std::wstring(kUnique));
+    std::wstring wide = fromNative(pattern);
     if (mkdtemp(pattern.data()) == nullptr)
         return false;
-    created = fromNative(pattern);
+    // The system has put ASCII letters and digits in place of the pattern's end.
+    std::copy(pattern.end() - std::ssize(kUnique), pattern.end(), wide.end() - std::ssize(kUnique));
+    created = std::move(wide);
+    native = std::move(pattern);
     return true;
 }
 
@@ -221,16 +305,13 @@ bool setWritePermissions(const std::wstring& path, bool readOnly)
 
 bool remove(const std::wstring& path)
 {
-    std::error_code error;
-    fs::remove(toNative(path), error);
-    return !error;
+    return byNativePath(path, removeNative);
 }
 
 bool removeAll(const std::wstring& path)
 {
-    std::error_code error;
-    fs::remove_all(toNative(path), error);
-    return !error;
+    // Not `remove_all`, which needs memory, and a descriptor even for an empty folder.
+    return byNativePath(path, removeTreeNative);
 }
 
 INBFileProtocol* externalFileProtocol()

@@ -43,6 +43,7 @@ std::wstring makeRelative(const std::wstring& base, const std::wstring& path);
 
 // Asking.
 
+/// False also when the path cannot be examined: `presence` (Presence.h) tells that from missing.
 bool exists(const std::wstring& path);
 bool isFile(const std::wstring& path);
 bool isDirectory(const std::wstring& path);
@@ -51,8 +52,11 @@ bool isSameFile(const std::wstring& first, const std::wstring& second);
 std::optional<std::uint64_t> fileSize(const std::wstring& path);
 /// The bytes that this user may still write on the file system that holds `path`.
 std::optional<std::uint64_t> freeSpace(const std::wstring& path);
-/// The paths of the files and folders in a folder, sorted.
+/// The paths of the files and folders in a folder, sorted. Empty also when the folder cannot be listed.
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive = false);
+/// The same, but none when the folder cannot be listed whole, with the system's reason in `errno`: it is missing, may
+/// not be read, cannot be read, or memory runs out.
+std::optional<std::vector<std::wstring>> listed(const std::wstring& folder, bool recursive = false);
 /// Finds the first of the folders that holds a file of this name.
 bool findInSearchPaths(std::wstring& found, const std::wstring& name, const std::vector<std::wstring>& searchPaths);
 /// Finds the file at `path` itself, or else one of its name in the search paths.
@@ -63,7 +67,9 @@ bool findFirstExisting(std::wstring& found, const std::wstring& path, const std:
 /// True when the folder is there afterwards. With `recursive`, missing parents are created too.
 bool createDirectory(const std::wstring& path, bool recursive = false);
 /// Creates a new folder in the system's temporary folder that only this user can enter. `name` starts its name.
-bool createTempDirectory(std::wstring& created, const std::wstring& name);
+/// `native` is its path in the system's own form, for removing it without allocating (NativeRemoval.h). Both are
+/// made before the folder, so that a failure leaves none behind.
+bool createTempDirectory(std::wstring& created, std::string& native, const std::wstring& name);
 bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite = false);
 /// Moves a file within its file system, replacing `to` in one step.
 bool rename(const std::wstring& from, const std::wstring& to);

@@ -2,6 +2,8 @@
 
 #include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/files/NativeRemoval.h>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -16,13 +18,15 @@ std::wstring stagingPathFor(const std::wstring& target)
 } // namespace
 
 StagedFile::StagedFile(const std::wstring& target)
-    : m_target(Filesystem::behindLinks(target)), m_path(stagingPathFor(m_target))
+    : m_target(Filesystem::behindLinks(target)),
+      m_path(stagingPathFor(m_target)),
+      m_nativePath(m_path == m_target ? std::string() : Filesystem::toNative(m_path).native())
 {}
 
 StagedFile::~StagedFile()
 {
-    if (m_path != m_target)
-        Filesystem::remove(m_path);
+    if (!m_nativePath.empty())
+        Filesystem::removeNative(m_nativePath.c_str());
 }
 
 bool StagedFile::commit()

@@ -11,6 +11,7 @@ class StagedFile
 {
 public:
     explicit StagedFile(const std::wstring& target);
+    /// Allocates nothing, so that it also cleans up when memory has run out.
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -23,6 +24,8 @@ public:
 private:
     std::wstring m_target;
     std::wstring m_path;
+    /// `m_path` in the system's form, to be removed without a commit; empty when it is the target.
+    std::string m_nativePath;
 };
 
 } // namespace Varnholt::Stratavox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativeRemoval.h>
 
 #include <string>
 
@@ -11,7 +12,7 @@ class TemporaryFolder
 {
 public:
     /// `name` starts the folder's name.
-    explicit TemporaryFolder(const std::wstring& name) { Filesystem::createTempDirectory(m_path, name); }
+    explicit TemporaryFolder(const std::wstring& name) { Filesystem::createTempDirectory(m_path, m_nativePath, name); }
     ~TemporaryFolder() { remove(); }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -19,16 +20,20 @@ public:
     /// Empty when the folder could not be created, and after it was removed.
     const std::wstring& path() const { return m_path; }
 
-    /// Removes the folder now, for a caller that wants to know whether that worked.
-    bool remove()
+    /// Removes the folder now, for a caller that wants to know whether that worked. It allocates nothing, so that it
+    /// works when memory has run out, and needs no file descriptor while the folder is empty.
+    bool remove() noexcept
     {
-        if (!m_path.empty() && Filesystem::removeAll(m_path))
+        if (!m_path.empty() && Filesystem::removeTreeNative(m_nativePath.c_str())) {
             m_path.clear();
+            m_nativePath.clear();
+        }
         return m_path.empty();
     }
 
 private:
     std::wstring m_path;
+    std::string m_nativePath;
 };
 
 } // namespace Varnholt::Stratavox

@@ -4,13 +4,13 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/threads/ThreadStart.h>
 
-#include <oneapi/tbb/info.h>
-
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace Varnholt::Stratavox {
@@ -21,6 +21,18 @@ constexpr std::uint64_t kAllocatorArenaSize = std::uint64_t{64} << 20U;
 constexpr std::uint64_t kFallbackStackSize = std::uint64_t{8} << 20U;
 /// Under an address space limit, the threads take at most this share of the room that is left.
 constexpr std::uint64_t kShareOfRoomForThreads = 2;
+
+/// The cores that the process may run on, as oneTBB counts them. Asked of the system and not of oneTBB, whose answer
+/// comes from a once-only initialisation that, when it runs out of memory, leaves every later call spinning.
+std::size_t usableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+    // More cores than a fixed set can hold.
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 std::exception_ptr failureOf(const std::function<void()>& work)
 {
@@ -64,7 +76,7 @@ WorkerPool::~WorkerPool()
 
 WorkerPool& WorkerPool::shared()
 {
-    static WorkerPool pool(std::max(1, tbb::info::default_concurrency()) - 1);
+    static WorkerPool pool(std::max<std::size_t>(1, usableCores()) - 1);
     return pool;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/Presence.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
+#include <vector>
 
 /// Where the files of a project lie.
 namespace Varnholt::Stratavox::Project {
@@ -18,14 +22,26 @@ inline std::wstring supportFolderOf(const std::wstring& projectPath)
     return Filesystem::combine(Filesystem::parentPath(projectPath), Filesystem::basename(projectPath) + L" Support");
 }
 
-/// By name, and whatever the case of the file's extension. Empty when the folder holds none.
-inline std::wstring firstFileWithExtension(const std::wstring& folder, const std::wstring& lowercaseExtension)
+/// By name, and whatever the case of the file's extension. Empty when the folder holds none; none when the folder
+/// cannot be listed or a name with the extension cannot be examined, with the system's reason in `errno`.
+inline std::optional<std::wstring> firstFileWithExtension(const std::wstring& folder,
+                                                          const std::wstring& lowercaseExtension)
 {
-    for (const std::wstring& path : Filesystem::list(folder)) {
-        if (Filesystem::lowercaseExtension(path) == lowercaseExtension && Filesystem::isFile(path))
+    const std::optional<std::vector<std::wstring>> paths = Filesystem::listed(folder);
+    if (!paths)
+        return std::nullopt;
+    for (const std::wstring& path : *paths) {
+        if (Filesystem::lowercaseExtension(path) != lowercaseExtension)
+            continue;
+        const Filesystem::Presence found = Filesystem::presence(path);
+        if (found.isFile)
             return path;
+        if (found.unknown()) {
+            errno = found.error;
+            return std::nullopt;
+        }
     }
-    return {};
+    return std::wstring();
 }
 
 } // namespace Varnholt::Stratavox::Project

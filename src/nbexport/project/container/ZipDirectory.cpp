@@ -60,16 +60,56 @@ Extraction readEnd(const NBMemoryMapFile& archive, std::uint64_t& endOffset, Dir
     return {};
 }
 
-Extraction readSignature(const NBMemoryMapFile& archive, std::uint64_t offset, std::uint32_t& signature)
+/// Whether any field of the plain end record defers to a zip64 end record.
+bool needsZip64(const DirectoryEnd& end)
 {
-    std::array<char, 4> bytes{};
-    Extraction read = readArchiveBytes(archive, offset, bytes.data(), bytes.size(), "its zip64 end record");
-    signature = ByteReader(bytes.data(), bytes.size()).read<std::uint32_t>();
-    return read;
+    constexpr std::uint64_t kIn16 = 0xFFFF;
+    constexpr std::uint64_t kIn32 = 0xFFFFFFFF;
+    return end.disk == kIn16 || end.directoryDisk == kIn16 || end.entriesOnDisk == kIn16 || end.entryCount == kIn16 ||
+           end.size == kIn32 || end.offset == kIn32;
 }
 
-/// The zip64 end record stands where its locator says, or, in an archive behind other bytes, right before the locator.
-/// Reads it into `end` and moves `endOffset` to it; leaves both as they are when the archive has no zip64 end.
+/// Finds the zip64 end record that ends right at the locator, as its own size field says: the nearest one before it,
+/// and none earlier than where the locator says, since whatever stands in front of an archive only moves it later.
+/// An earlier archive in the same file may hold a record where the locator's offset points, so that offset alone
+/// proves nothing. Leaves `found` false when there is none.
+Extraction findZip64End(const NBMemoryMapFile& archive, std::uint64_t locatorOffset, std::uint64_t stated,
+                        std::uint64_t& zip64Offset, bool& found)
+{
+    constexpr std::size_t kBlockSize = 64 * 1024;
+    constexpr std::uint64_t kSizeFieldEnd = 12; // the signature and the size, which the size does not count
+    found = false;
+    const std::uint64_t last = locatorOffset - kZip64EndSize;
+    std::vector<char> block;
+    // Blocks from the locator back, each overlapping the next by a signature and a size field.
+    for (std::uint64_t blockEnd = last + kSizeFieldEnd; blockEnd > stated + kSizeFieldEnd - 1;) {
+        const std::uint64_t blockStart = blockEnd - std::min<std::uint64_t>(blockEnd - stated, kBlockSize);
+        block.resize(static_cast<std::size_t>(blockEnd - blockStart));
+        if (Extraction read = readArchiveBytes(archive, blockStart, block.data(), block.size(), "its zip64 end record");
+            !read.complete())
+            return read;
+        for (std::size_t at = block.size() - kSizeFieldEnd + 1; at-- > 0;) {
+            ByteReader record(block.data() + at, kSizeFieldEnd);
+            if (record.read<std::uint32_t>() != kZip64EndSignature)
+                continue;
+            const std::uint64_t offset = blockStart + at;
+            if (record.read<std::uint64_t>() == locatorOffset - offset - kSizeFieldEnd) {
+                zip64Offset = offset;
+                found = true;
+                return {};
+            }
+        }
+        if (blockStart == stated)
+            break;
+        blockEnd = blockStart + kSizeFieldEnd - 1;
+    }
+    return {};
+}
+
+/// The zip64 end record stands right before its locator, where the locator says, or, in an archive behind other bytes,
+/// later by what stands in front. Reads it into `end` and moves `endOffset` to it; leaves both as they are when the
+/// archive has no zip64 end record, or has a locator that points at none while the end record needs none: readers
+/// then ignore the locator.
 Extraction readZip64End(const NBMemoryMapFile& archive, std::uint64_t& endOffset, DirectoryEnd& end)
 {
     if (endOffset < kZip64LocatorSize + kZip64EndSize)
@@ -85,22 +125,25 @@ Extraction readZip64End(const NBMemoryMapFile& archive, std::uint64_t& endOffset
         return {};
     locator.skip(4); // the disk that holds the record
     const auto stated = locator.read<std::uint64_t>();
-    const std::uint64_t inFront = locatorOffset - kZip64EndSize;
-    std::uint32_t statedSignature = 0;
-    if (stated <= inFront) {
-        if (Extraction read = readSignature(archive, stated, statedSignature); !read.complete())
-            return read;
+
+    std::uint64_t zip64Offset = 0;
+    bool found = false;
+    if (stated <= locatorOffset - kZip64EndSize) {
+        if (Extraction searched = findZip64End(archive, locatorOffset, stated, zip64Offset, found);
+            !searched.complete())
+            return searched;
     }
-    const std::uint64_t zip64Offset = statedSignature == kZip64EndSignature ? stated : inFront;
+    if (!found) {
+        return needsZip64(end) ? Extraction::damaged("its zip64 end record is not where its locator says")
+                               : Extraction{};
+    }
 
     std::array<char, kZip64EndSize> bytes{};
     if (Extraction read = readArchiveBytes(archive, zip64Offset, bytes.data(), bytes.size(), "its zip64 end record");
         !read.complete())
         return read;
     ByteReader record(bytes.data(), bytes.size());
-    if (record.read<std::uint32_t>() != kZip64EndSignature)
-        return Extraction::damaged("its zip64 end record is not where its locator says");
-    record.skip(12); // the record's size, the versions that made the archive and that it needs
+    record.skip(16); // the signature, the record's size, the versions that made the archive and that it needs
     end.disk = record.read<std::uint32_t>();
     end.directoryDisk = record.read<std::uint32_t>();
     end.entriesOnDisk = record.read<std::uint64_t>();

@@ -3,6 +3,7 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/container/FreeSpace.h>
 #include <nbexport/project/container/ZipDirectory.h>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -74,8 +74,7 @@ Extraction place(const NBMemoryMapFile& file, const Placement& placement)
 
 Extraction Extraction::notPossibleForSystemReason(std::string problem)
 {
-    const int error = errno;
-    return notPossible(error == 0 ? std::move(problem) : fmt::format("{}: {}", problem, std::strerror(error)));
+    return notPossible(withSystemReason(std::move(problem), errno));
 }
 
 Extraction extractZip(const std::wstring& archive, const std::wstring& folder)

@@ -26,6 +26,9 @@ public:
     virtual void error(int /*line*/, const std::wstring& /*message*/) {}
     virtual void fatalError(int /*line*/, const std::wstring& /*message*/) {}
     virtual void exception(const std::wstring& /*message*/) {}
+    /// The file cannot be opened or read, which says nothing against the document; `fatalError` follows. `error` is
+    /// the system's error code, 0 when it gave none.
+    virtual void unreadable(int /*error*/) {}
 
 protected:
     /// The document of the latest `parse`.

@@ -1,6 +1,7 @@
 #include <nbexport/projectfile/xml/CxrsParser.h>
 
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/projectfile/xml/XercesPlatform.h>
 
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/AttributeList.hpp>
@@ -9,11 +10,11 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 namespace Varnholt::Stratavox {
@@ -28,14 +29,12 @@ struct Refusal
     const wchar_t* reason;
 };
 
-class XercesPlatform
+/// Ends a parse because the file cannot be opened or read, which says nothing against the document.
+struct ReadFailure
 {
-public:
-    static void initializeOnce() { static const XercesPlatform platform; }
-
-private:
-    XercesPlatform() { xercesc::XMLPlatformUtils::Initialize(); }
-    ~XercesPlatform() { xercesc::XMLPlatformUtils::Terminate(); }
+    const wchar_t* reason;
+    /// The system's error code; 0 when it gave none, as for a file that has become shorter.
+    int error;
 };
 
 /// Decodes UTF-16 into a string that keeps its capacity. Xerces has checked that the surrogates pair up.
@@ -80,8 +79,9 @@ class FileStream final : public xercesc::BinInputStream
 public:
     explicit FileStream(const std::wstring& path) : m_file(path)
     {
+        errno = 0;
         if (!m_file.createFileHandleOnlyRead())
-            throw Refusal{L"the file cannot be opened"};
+            throw ReadFailure{L"the file cannot be opened", errno};
     }
 
     XMLFilePos curPos() const override { return m_file.getFilePointer(); }
@@ -89,8 +89,9 @@ public:
     XMLSize_t readBytes(XMLByte* const target, const XMLSize_t capacity) override
     {
         const XMLSize_t size = std::min<std::uint64_t>(capacity, m_file.getFileSize() - m_file.getFilePointer());
+        errno = 0;
         if (!m_file.readFile(target, size))
-            throw Refusal{L"the file cannot be read"};
+            throw ReadFailure{L"the file cannot be read", errno};
         return size;
     }
 
@@ -159,6 +160,10 @@ public:
         } catch (const Refusal& refusal) {
             ++m_errorCount;
             m_parser.fatalError(m_refusedLine, refusal.reason);
+        } catch (const ReadFailure& failure) {
+            ++m_errorCount;
+            m_parser.unreadable(failure.error);
+            m_parser.fatalError(0, failure.reason);
         }
         return m_errorCount == 0;
     }
@@ -238,7 +243,7 @@ private:
 bool CxrsParser::parse(const std::wstring& path)
 {
     try {
-        XercesPlatform::initializeOnce();
+        XercesPlatform::start();
         return Handler(*m_parser).read(path);
     } catch (const xercesc::OutOfMemoryException&) {
         // It is no `std::exception`: nothing above would take it for running out of memory, and a host would die of it.

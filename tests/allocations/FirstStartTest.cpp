@@ -1,0 +1,103 @@
+// What the library starts once for the process, the XML library and the worker pool, is started again by the next call
+// when a start fails for want of memory: each request of a first call is refused in turn, each in a process of its own.
+
+#include <nbexport/foundation/threads/WorkerPool.h>
+#include <nbexport/projectfile/xml/CxmlParser.h>
+
+#include <support/RefusedAllocations.h>
+#include <support/TempFolder.h>
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+
+namespace Varnholt::Stratavox::Testing {
+namespace {
+
+/// How a process that made a first call with one request refused, and then the same call again, ended.
+enum Ending : int
+{
+    SucceededAgain = 0,
+    RanOutAgain = 1,
+    NothingRefused = 2
+};
+
+/// Long enough for any call here; a start that hangs is killed by the alarm and seen as a failure.
+constexpr unsigned kSecondsForACall = 20;
+
+/// Runs `call` with each request of a first call refused in turn, in a process of its own, and then again. Returns the
+/// number of processes in which the second call also ran out of memory. `call` throws `std::bad_alloc` or answers
+/// whether it succeeded. Such a process ends at once, so it runs `cleanUp` first.
+int sweepFirstCalls(
+    const std::function<bool()>& call, const std::function<void()>& cleanUp = [] {})
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int ranOutAgain = 0;
+    bool refusedOne = true;
+    for (std::size_t refused = 1; refusedOne; ++refused) {
+        const auto ended = [&](int status) {
+            refusedOne = WIFEXITED(status) && WEXITSTATUS(status) != NothingRefused;
+            ranOutAgain += WIFEXITED(status) && WEXITSTATUS(status) == RanOutAgain ? 1 : 0;
+            return WIFEXITED(status) && WEXITSTATUS(status) <= NothingRefused;
+        };
+        EXPECT_EXIT(
+            {
+                alarm(kSecondsForACall);
+                bool hasRefused = false;
+                {
+                    const RefusedAllocation refusal(refused);
+                    try {
+                        call();
+                    } catch (const std::bad_alloc&) {
+                        // One of the ways that a call may end.
+                    }
+                    hasRefused = refusal.hasRefused();
+                }
+                int ending = RanOutAgain;
+                try {
+                    ending = !hasRefused ? NothingRefused : call() ? SucceededAgain : EXIT_FAILURE;
+                } catch (const std::bad_alloc&) {
+                    // As `ending` says.
+                }
+                cleanUp();
+                std::_Exit(ending);
+            },
+            ended, "")
+            << "request " << refused;
+        if (testing::Test::HasFailure())
+            break;
+    }
+    return ranOutAgain;
+}
+
+TEST(FirstStart, OfTheXmlLibraryIsTriedAgainAfterItRanOutOfMemory)
+{
+    const TempFolder folder;
+    const std::wstring path = folder.write(L"a.xml", "<a b='c'><d/></a>");
+    const int ranOutAgain = sweepFirstCalls(
+        [&] {
+            CxmlParser parser;
+            CxmlDocument document{L""};
+            return parser.parse(path, &document) && document.getRoot()->childCount() == 1;
+        },
+        [&] { Filesystem::removeAll(folder.path()); });
+    // The XML library starts when ours is loaded, so no first parse can leave it half-started.
+    EXPECT_EQ(ranOutAgain, 0);
+}
+
+TEST(FirstStart, OfTheWorkerPoolNeverWedgesIt)
+{
+    sweepFirstCalls([] {
+        std::atomic<int> sides{0};
+        WorkerPool::shared().forkJoin([&] { ++sides; }, [&] { ++sides; });
+        return sides == 2;
+    });
+}
+
+} // namespace
+} // namespace Varnholt::Stratavox::Testing
