@@ -3,6 +3,10 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/Presence.h>
+#include <nbexport/foundation/text/Utf8.h>
+
+#include <stdexcept>
 
 namespace Varnholt::Stratavox::Sample {
 
@@ -13,7 +17,11 @@ NBDataRepository repositoryOf(const NBEngineState& project)
     for (const VoxelTreeRunTime* scan : project.getPointCloudProject()->getAllScans()) {
         const std::wstring name =
             scan->getNodeName().empty() ? Filesystem::basename(scan->getFileName()) : scan->getNodeName();
-        const bool structured = scan->isStructuredScan();
+        // Only a grid that the system calls missing makes a scan unstructured.
+        const Filesystem::Presence grid = Filesystem::presence(scan->getNbcFileName());
+        if (grid.unknown())
+            throw std::runtime_error(wideToUtf8(scan->getNbcFileName()) + ": cannot be examined: " + grid.cause());
+        const bool structured = grid.present();
         const auto shot = structured ? std::make_shared<NBLaserShot>(name, scan->getId(), scan->getNbcFileName())
                                      : std::make_shared<NBShot>(name, scan->getId());
         shot->setHasRGB(scan->hasRGB());

@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/NBDataRepository.h>
 #include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/NBProjectData.h>
 
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -136,6 +138,41 @@ TEST_F(PanoramaExport, AFailedWriteNamesTheImageAndItsCauseAndLeavesNothingOfIt)
         EXPECT_THAT(log.complaints(),
                     ElementsAre(wideToUtf8(output / name) + ": cannot write the image: " + std::strerror(EFBIG)));
         EXPECT_TRUE(output.entries().empty());
+    }
+}
+
+TEST_F(PanoramaExport, OnlyWhatTheSystemCallsMissingIsPassedOver)
+{
+    // A link to itself cannot be examined (ELOOP): it may hide a grid, or an earlier image.
+    const auto makeLoop = [](const std::wstring& path) {
+        std::filesystem::remove(Filesystem::toNative(path));
+        std::filesystem::create_symlink(Filesystem::toNative(Filesystem::filename(path)), Filesystem::toNative(path));
+    };
+    const std::string loop = std::strerror(ELOOP);
+    const std::wstring grid = addShot(L"a");
+    addShot(L"b");
+    struct Case
+    {
+        std::wstring unexamined;
+        std::string logged;
+    };
+    const Case cases[] = {{grid, wideToUtf8(grid) + ": cannot be opened: " + loop},
+                          {output / L"a.png", wideToUtf8(output / L"a.png") + ": cannot be examined: " + loop}};
+    for (const auto& [unexamined, logged] : cases) {
+        const std::string kept = readFile(grid);
+        makeLoop(unexamined);
+        ExportPanoImageTask task = job(L"png");
+        const LogCapture log;
+        task.start();
+        EXPECT_EQ(task.getReturnCode(), NBCode::Failure) << logged;
+        EXPECT_EQ(task.getErrorDetails().getPath(), unexamined);
+        EXPECT_THAT(log.complaints(), ElementsAre(logged));
+        EXPECT_TRUE(std::filesystem::is_symlink(Filesystem::toNative(unexamined)));
+        EXPECT_EQ(output.entries(),
+                  unexamined == grid ? std::vector<std::wstring>() : std::vector<std::wstring>{L"a.png"});
+        std::filesystem::remove(Filesystem::toNative(unexamined));
+        if (unexamined == grid)
+            writeFile(grid, kept);
     }
 }
 

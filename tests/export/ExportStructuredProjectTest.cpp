@@ -2,6 +2,8 @@
 
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/export/E57Exporter.h>
+#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/text/Utf8.h>
 
 #include <sample/Repository.h>
 #include <support/E57File.h>
@@ -13,7 +15,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <thread>
 
 namespace Varnholt::Stratavox::Export {
@@ -195,6 +200,23 @@ TEST_F(StructuredExport, AnNbcFileThatDoesNotLoadFailsAndKeepsTheScansBeforeIt)
     run(NBCode::Failure);
     EXPECT_EQ(jobs[0].getErrorDetails().getPath(), folder / L"bad.nbc");
     EXPECT_TRUE(log.contains("Invalid structured scan with width: 0 and height: 0"));
+    EXPECT_EQ(E57File(cartesian).count("data3D/*"), 1U);
+    EXPECT_EQ(E57File(spherical).count("data3D/*"), 1U);
+}
+
+TEST_F(StructuredExport, AnNbcFileThatCannotBeExaminedFailsAsOneThatDoesNotLoad)
+{
+    for (const wchar_t* name : {L"good", L"unexamined", L"late"})
+        addStructuredScan(name);
+    prepare();
+    // A link to itself cannot be examined (ELOOP): it may well hide the grid, so its shot is no shot without one.
+    const std::wstring grid = folder / L"unexamined.nbc";
+    Filesystem::remove(grid);
+    std::filesystem::create_symlink("unexamined.nbc", Filesystem::toNative(grid));
+    run(NBCode::Failure);
+    EXPECT_EQ(jobs[0].getErrorDetails().getPath(), grid);
+    EXPECT_TRUE(log.contains(wideToUtf8(grid) + ": the NBC file cannot be examined: " + std::strerror(ELOOP)))
+        << log.text();
     EXPECT_EQ(E57File(cartesian).count("data3D/*"), 1U);
     EXPECT_EQ(E57File(spherical).count("data3D/*"), 1U);
 }

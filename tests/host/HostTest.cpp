@@ -17,7 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -332,6 +335,22 @@ TEST_F(Host, NamesTheScansThatGotNoPanoramaAndWhy)
         EXPECT_THAT(result.output, testing::EndsWith("\n" + path(L"new") + ": " + lastLine + "\n"));
         EXPECT_EQ(Filesystem::list(folder / L"new"), written) << lastLine;
         Filesystem::removeAll(folder / L"new");
+    }
+}
+
+TEST_F(Host, AGridThatCannotBeExaminedMakesNoUnstructuredScan)
+{
+    // A link to itself cannot be examined (ELOOP): it may well hide the scan's grid.
+    const std::string grid = path(L"site Support/scan2.nbc");
+    std::filesystem::remove(grid);
+    std::filesystem::create_symlink("scan2.nbc", grid);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"panoramas", path(L"site.nbp"), path(L"new")},
+          std::vector<std::string>{"structured", path(L"site.nbp"), path(L"grids.e57")}}) {
+        const ProgramResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(grid + ": cannot be examined: " + std::strerror(ELOOP)));
+        EXPECT_FALSE(std::filesystem::exists(arguments.back()));
     }
 }
 

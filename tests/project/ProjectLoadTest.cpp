@@ -15,6 +15,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 
 namespace Varnholt::Stratavox::Project {
@@ -130,6 +133,17 @@ TEST_F(ProjectLoadTest, OnlyAWholeProjectIsASuccess)
     }
     EXPECT_EQ(openProject(project, folder / L"absent.nbp"), NBCode::FileNotFound);
     EXPECT_EQ(openProject(project, scan), NBCode::WrongFileType);
+}
+
+TEST_F(ProjectLoadTest, AProjectThatCannotBeExaminedIsNoMissingOne)
+{
+    // A link to itself cannot be examined (ELOOP): it may hide a project, which is then not called missing.
+    const std::wstring loop = folder / L"loop.nbp";
+    std::filesystem::create_symlink("loop.nbp", Filesystem::toNative(loop));
+    const LogCapture log;
+    EXPECT_EQ(project.loadProject(ProjectDescription(&project, loop)), NBCode::Failure);
+    EXPECT_TRUE(log.contains(wideToUtf8(loop) + ": cannot be examined: " + std::strerror(ELOOP))) << log.text();
+    EXPECT_EQ(project.loadProject(ProjectDescription(&project, folder / L"absent.nbp")), NBCode::FileNotFound);
 }
 
 TEST_F(ProjectLoadTest, AnotherAttemptAfterAFailureSucceedsOnlyWithTheWholeProject)

@@ -10,6 +10,7 @@
 #include <nbexport/foundation/NBAnalytics.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/Presence.h>
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/text/Strings.h>
@@ -71,7 +72,9 @@ ExportPanoImageTask::ExportPanoImageTask(const std::vector<std::wstring>& scanId
     for (const std::wstring& id : scanIds) {
         const VoxelTreeRunTime* const scan = project->getPointCloudProject()->getScanById(id);
         const std::shared_ptr<NBShot> shot = findShot(id);
-        if (scan && scan->isStructuredScan() && shot && shot->checkIfNbcExists())
+        // Only a grid that the system calls missing is none. One that cannot be examined stays, and its read fails
+        // the job with the system's reason: leaving it out would pass for a scan that has no panorama.
+        if (scan && shot && !Filesystem::presence(scan->getNbcFileName()).missing() && !shot->findNbc().missing())
             m_scanIds.push_back(id);
     }
 }
@@ -131,7 +134,10 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     m_largestImage = std::max(m_largestImage, pixels->model.columns() * pixels->model.rows());
 
     const bool isPng = m_imageFormat == L"PNG";
-    const std::wstring path = uniqueImagePath(shot->getShotName().w_str(), isPng ? L".png" : L".jpg");
+    const std::optional<std::wstring> unique = uniqueImagePath(shot->getShotName().w_str(), isPng ? L".png" : L".jpg");
+    if (!unique)
+        return;
+    const std::wstring& path = *unique;
     StagedFile file(path);
     int error = 0;
     const bool written = (isPng ? writePng : writeJpeg)(
@@ -146,13 +152,23 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     fail(path);
 }
 
-std::wstring ExportPanoImageTask::uniqueImagePath(const std::wstring& shotName, const std::wstring& extension) const
+std::optional<std::wstring> ExportPanoImageTask::uniqueImagePath(const std::wstring& shotName,
+                                                                 const std::wstring& extension)
 {
     const std::wstring base = Filesystem::combine(m_outputFolder, safeFileName(shotName, L"Scan"));
     std::wstring path = base + extension;
-    for (int counter = 1; Filesystem::exists(path); ++counter)
+    for (int counter = 1;; ++counter) {
+        const Filesystem::Presence found = Filesystem::presence(path);
+        if (found.missing())
+            return path;
+        if (found.unknown()) {
+            // What cannot be examined may be an earlier image, which must not be replaced.
+            logFileProblem(path, "cannot be examined: " + found.cause());
+            fail(path);
+            return std::nullopt;
+        }
         path = (base + L" (").append(std::to_wstring(counter)).append(L")").append(extension);
-    return path;
+    }
 }
 
 void ExportPanoImageTask::fail(const std::wstring& path)

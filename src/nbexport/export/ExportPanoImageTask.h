@@ -3,6 +3,7 @@
 #include <nbexport/export/ExportJob.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Varnholt::Stratavox {
@@ -44,7 +45,9 @@ protected:
 private:
     std::shared_ptr<NBShot> findShot(const std::wstring& scanId) const;
     void exportImage(const std::wstring& scanId);
-    std::wstring uniqueImagePath(const std::wstring& shotName, const std::wstring& extension) const;
+    /// The shot's name in the output folder, with " (1)", " (2)" ... while that names a file already. None, and the
+    /// job failed, when a name cannot be examined.
+    std::optional<std::wstring> uniqueImagePath(const std::wstring& shotName, const std::wstring& extension);
     void fail(const std::wstring& path);
     void trackExport(int attemptedScans) const;
 

@@ -9,6 +9,7 @@
 #include <nbexport/export/OutputFrame.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/Presence.h>
 
 namespace Varnholt::Stratavox::Export {
 
@@ -68,7 +69,14 @@ void ExportStructuredProject::exportShot(const NBShot& shot, bool structured)
     }
 
     const auto* const laserShot = dynamic_cast<const NBLaserShot*>(&shot);
-    if (!laserShot || !laserShot->checkIfNbcExists()) {
+    const Filesystem::Presence grid = laserShot ? laserShot->findNbc() : Filesystem::Presence{};
+    if (grid.unknown()) {
+        // It may well be there: skipping its shot would pass for a shot without a grid.
+        logFileProblem(laserShot->getFilePath(), "the NBC file cannot be examined: " + grid.cause());
+        stopAtUnreadable(laserShot->getFilePath());
+        return;
+    }
+    if (grid.missing()) {
         logFileProblem(laserShot ? laserShot->getFilePath() : shot.getShotName().w_str(),
                        "the NBC file is missing, so its shot is skipped");
         return;

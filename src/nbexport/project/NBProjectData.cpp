@@ -11,6 +11,7 @@
 #include <nbexport/foundation/NBAnalytics.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/Presence.h>
 #include <nbexport/project/LoadResult.h>
 #include <nbexport/project/ProjectDescription.h>
 #include <nbexport/project/container/ProjectPaths.h>
@@ -53,7 +54,8 @@ NBProjectData::~NBProjectData()
 
 VoxelTreeRunTime* NBProjectData::addScan(const std::wstring& path, NBCode& code, bool useFileHeaderTransform)
 {
-    if (!Filesystem::exists(path) || Filesystem::lowercaseExtension(path) != L".nbs")
+    // A file that cannot be examined is no missing file: its load tells why it cannot be read.
+    if (Filesystem::presence(path).missing() || Filesystem::lowercaseExtension(path) != L".nbs")
         return nullptr;
 
     auto loaded = std::make_unique<VoxelTreeRunTime>(this);
@@ -74,8 +76,12 @@ NBCode NBProjectData::loadProject(const ProjectDescription& description)
 {
     if (!isProjectPath(description.path))
         return NBCode::WrongFileType;
-    if (!Filesystem::exists(description.path))
-        return NBCode::FileNotFound;
+    if (const Filesystem::Presence found = Filesystem::presence(description.path); !found.present()) {
+        if (found.missing())
+            return NBCode::FileNotFound;
+        logFileProblem(description.path, "cannot be examined: " + found.cause());
+        return NBCode::Failure;
+    }
     if (description.path == getProjectFile())
         return NBCode::Success;
 

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -254,6 +255,22 @@ TEST_F(ScanFile, ARecordPlacesTheScanAndTheFileSaysWhatThePointsCarry)
 
     record.scale.z = INFINITY;
     EXPECT_FALSE(scan.onLoad(record));
+}
+
+TEST_F(ScanFile, ANamesakeStandsInOnlyForAScanThatTheSystemCallsMissing)
+{
+    // A link to itself cannot be examined (ELOOP): what it hides may be the scan itself, and not its namesake.
+    const std::wstring loop = folder / L"moved/scan.nbs";
+    Filesystem::createDirectory(Filesystem::parentPath(loop), true);
+    std::filesystem::create_symlink("scan.nbs", Filesystem::toNative(loop));
+    VoxelTreeNode record;
+    record.id = L"first";
+    record.path = loop;
+    scan.setSearchPaths({folder.path()});
+    const LogCapture log;
+    EXPECT_FALSE(scan.onLoad(record));
+    EXPECT_THAT(log.complaints(),
+                testing::ElementsAre(wideToUtf8(loop) + ": the scan file cannot be opened: " + std::strerror(ELOOP)));
 }
 
 } // namespace

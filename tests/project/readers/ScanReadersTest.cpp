@@ -1,4 +1,5 @@
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/readers/ClassificationList.h>
 #include <nbexport/project/readers/ProjectVoxelTreeNodes.h>
@@ -11,6 +12,9 @@
 #include <support/TestScan.h>
 #include <support/Vectors.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 namespace Varnholt::Stratavox::Testing {
@@ -140,6 +144,28 @@ TEST_F(ScanReaders, LookInTheSearchPathsThenAtTheRelativePathThenAtThePath)
         Filesystem::remove(folder / place);
     }
     EXPECT_EQ(loadWithId("a"), NBCode::FileNotFound);
+}
+
+TEST_F(ScanReaders, APlaceThatCannotBeExaminedEndsTheSearch)
+{
+    // Behind a place that cannot be examined may be the scan, or the file to be taken before those after it: a link to
+    // itself (ELOOP) at each place in turn, with a scan at every later place.
+    const std::wstring places[] = {L"job/a.nbs", L"job/site Support/a.nbs", L"shared/a.nbs", L"old/a.nbs"};
+    for (std::size_t unexamined = 0; unexamined < std::size(places); ++unexamined) {
+        for (std::size_t i = unexamined; i < std::size(places); ++i)
+            write(places[i]);
+        const std::wstring loop = folder / places[unexamined];
+        Filesystem::remove(loop);
+        std::filesystem::create_symlink(Filesystem::toNative(Filesystem::filename(loop)), Filesystem::toNative(loop));
+        const LogCapture log;
+        EXPECT_EQ(load(scanXml("a", folder / places[3], R"(<RelativePath Value="..\shared\a.nbs"/>)")), NBCode::Failure)
+            << wideToUtf8(loop);
+        EXPECT_TRUE(log.contains(wideToUtf8(folder / places[3]) +
+                                 ": the scan file cannot be examined: " + std::strerror(ELOOP)))
+            << log.text();
+        EXPECT_TRUE(nodes.empty());
+        Filesystem::remove(loop);
+    }
 }
 
 TEST_F(ScanReaders, APathOfTheHostsProtocolIsNotSearchedFor)

@@ -5,12 +5,13 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/BinaryFileSource.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/text/SystemReason.h>
 
 namespace Varnholt::Stratavox {
 
-bool NBLaserShot::checkIfNbcExists() const
+Filesystem::Presence NBLaserShot::findNbc() const
 {
-    return Filesystem::exists(m_path);
+    return Filesystem::presence(m_path);
 }
 
 SphericalModel NBLaserShot::getSphericalModel() const
@@ -19,7 +20,7 @@ SphericalModel NBLaserShot::getSphericalModel() const
     try {
         return Formats::NbcHeader::read(file).model;
     } catch (const Formats::InvalidNbc& problem) {
-        logFileProblem(m_path, problem.what());
+        logFileProblem(m_path, withSystemReason(problem.what(), file.openError()));
         return {};
     }
 }

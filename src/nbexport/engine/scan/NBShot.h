@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/SphericalModel.h>
 #include <nbexport/foundation/NBUUID.h>
+#include <nbexport/foundation/files/Presence.h>
 #include <nbexport/foundation/text/NBString.h>
 
 #include <memory>
@@ -31,7 +32,10 @@ public:
     void setHasIntensity(bool has) { m_hasIntensity = has; }
 
     /// Whether there is a file with the scanner's grid.
-    virtual bool checkIfNbcExists() const { return false; }
+    bool checkIfNbcExists() const { return findNbc().present(); }
+    /// Whether the file with the scanner's grid is there, missing, or cannot be examined: only a file that the system
+    /// calls missing is none.
+    virtual Filesystem::Presence findNbc() const { return {}; }
 
 private:
     NBUUID m_id;
@@ -50,7 +54,7 @@ public:
     {}
 
     const std::wstring& getFilePath() const { return m_path; }
-    bool checkIfNbcExists() const override;
+    Filesystem::Presence findNbc() const override;
 
     /// Empty, with a log line, when the file has no valid header.
     SphericalModel getSphericalModel() const;

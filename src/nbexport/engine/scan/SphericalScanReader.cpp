@@ -4,6 +4,7 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/BinaryFileSource.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/text/SystemReason.h>
 
 #include <algorithm>
 #include <numeric>
@@ -93,10 +94,12 @@ void visitCells(const SphericalScanReader& reader, std::uint64_t tileIndex, cons
 
 } // namespace
 
-SphericalScanReader::SphericalScanReader(const std::wstring& path)
-    : m_path(path), m_source(std::make_unique<IO::BinaryFileSource>(path))
+SphericalScanReader::SphericalScanReader(const std::wstring& path) : m_path(path)
 {
-    if (!loadLayout())
+    auto file = std::make_unique<IO::BinaryFileSource>(path);
+    const int openError = file->openError();
+    m_source = std::move(file);
+    if (!loadLayout(openError))
         return;
     m_hasValidColors = decodeColors();
     if (!m_hasValidColors)
@@ -112,13 +115,13 @@ bool SphericalScanReader::readAt(std::uint64_t position, std::span<std::byte> ta
     return !m_source->fail();
 }
 
-bool SphericalScanReader::loadLayout()
+bool SphericalScanReader::loadLayout(int openError)
 {
     try {
         m_layout = NbcLayout::read(*m_source);
         return true;
     } catch (const InvalidNbc& problem) {
-        logFileProblem(m_path, problem.what());
+        logFileProblem(m_path, withSystemReason(problem.what(), openError));
         NBLog::getLogFile()->addMessage(displayName() + L" appears to be invalid.", true);
         return false;
     }

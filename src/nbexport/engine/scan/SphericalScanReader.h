@@ -68,7 +68,8 @@ public:
 
 private:
     bool readAt(std::uint64_t position, std::span<std::byte> target) const;
-    bool loadLayout();
+    /// `openError` is the system's reason why the file did not open, or 0.
+    bool loadLayout(int openError);
     bool decodeColors();
     void loadSidecar();
     std::wstring displayName() const;

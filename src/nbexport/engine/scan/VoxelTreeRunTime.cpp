@@ -6,6 +6,7 @@
 #include <nbexport/engine/selection/VisibilityFilter.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/Presence.h>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -161,13 +162,24 @@ void VoxelTreeRunTime::setPose(const ScanPose& pose)
 
 std::wstring VoxelTreeRunTime::locate(const VoxelTreeNode& record) const
 {
-    if (!Filesystem::isFile(record.path) && !record.relativePath.empty()) {
-        if (std::wstring beside = Filesystem::canonical(record.relativePath, m_projectDirectory);
-            Filesystem::isFile(beside))
+    // Another file is looked for only where the system says that there is none: behind a place that cannot be
+    // examined may be the scan itself, and the load of its path tells why it cannot be read.
+    const auto isNoFile = [](const std::wstring& path) {
+        const Filesystem::Presence found = Filesystem::presence(path);
+        return found.missing() || (found.present() && !found.isFile);
+    };
+    if (!isNoFile(record.path))
+        return record.path;
+    if (!record.relativePath.empty()) {
+        std::wstring beside = Filesystem::canonical(record.relativePath, m_projectDirectory);
+        if (!isNoFile(beside))
             return beside;
     }
-    std::wstring found;
-    return Filesystem::findFirstExisting(found, record.path, m_searchPaths) ? found : record.path;
+    for (const std::wstring& folder : m_searchPaths) {
+        if (std::wstring namesake = Filesystem::combine(folder, Filesystem::filename(record.path)); !isNoFile(namesake))
+            return namesake;
+    }
+    return record.path;
 }
 
 } // namespace Varnholt::Stratavox

@@ -3,6 +3,7 @@
 #include <nbexport/foundation/files/NBIOSource.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 
+#include <cerrno>
 #include <string>
 
 namespace Varnholt::Stratavox::IO {
@@ -12,7 +13,13 @@ class BinaryFileSource : public NBIOSource
 {
 public:
     /// Has failed from the start when the path leads to no regular file that can be read.
-    explicit BinaryFileSource(const std::wstring& path) : m_file(path), m_failed(!m_file.createFileHandleOnlyRead()) {}
+    explicit BinaryFileSource(const std::wstring& path) : m_file(path)
+    {
+        // A file that opens but is no regular file leaves no error behind.
+        errno = 0;
+        m_failed = !m_file.createFileHandleOnlyRead();
+        m_openError = m_failed ? errno : 0;
+    }
 
     std::streampos tell() const override { return static_cast<std::streamoff>(m_file.getFilePointer()); }
     void seek(const std::streampos& position) override
@@ -24,11 +31,14 @@ public:
         m_failed = m_failed || !m_file.readFile(target, static_cast<std::size_t>(count));
     }
     bool fail() const override { return m_failed; }
+    /// The system's reason, an `errno` value, why the file did not open; 0 when it did, or the system gave none.
+    int openError() const { return m_openError; }
     std::streampos size() const override { return static_cast<std::streamoff>(m_file.getFileSize()); }
 
 private:
     NBMemoryMapFile m_file;
-    bool m_failed;
+    bool m_failed = false;
+    int m_openError = 0;
 };
 
 } // namespace Varnholt::Stratavox::IO

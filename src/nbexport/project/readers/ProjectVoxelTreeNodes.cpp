@@ -78,10 +78,17 @@ NBCode ProjectVoxelTree::load(const CnbpVoxelTreeRunTime* element, const ScanLoc
         return NBCode::Failure;
     }
 
-    m_node.fileFound = locator.locate(m_node);
+    const Filesystem::Presence found = locator.locate(m_node);
+    m_node.fileFound = found.present();
     if (m_node.fileFound)
         return checkOctreeFileHeader(m_node.path);
-    logFileProblem(m_node.path.empty() ? m_node.relativePath : m_node.path, "the scan file is missing");
+    const std::wstring& named = m_node.path.empty() ? m_node.relativePath : m_node.path;
+    if (found.unknown()) {
+        // It may well be there: the project must not load as if it were not.
+        logFileProblem(named, "the scan file cannot be examined: " + found.cause());
+        return NBCode::Failure;
+    }
+    logFileProblem(named, "the scan file is missing");
     return NBCode::FileNotFound;
 }
 

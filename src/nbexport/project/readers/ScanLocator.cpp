@@ -32,33 +32,51 @@ ScanLocator::ScanLocator(std::vector<std::wstring> searchPaths, std::wstring pro
     : m_searchPaths(std::move(searchPaths)), m_projectDirectory(std::move(projectDirectory))
 {}
 
-bool ScanLocator::locate(VoxelTreeNode& scan) const
+Filesystem::Presence ScanLocator::locate(VoxelTreeNode& scan) const
 {
+    const Filesystem::Presence found{.state = Filesystem::Presence::State::Present, .isFile = true, .error = 0};
     const INBFileProtocol* protocol = Filesystem::externalFileProtocol();
     if (protocol != nullptr && protocol->handlesPath(scan.path.c_str()))
-        return true;
+        return found;
 
-    std::optional<std::wstring> found = find(scan.id, scan.path, scan.relativePath);
-    if (!found)
-        found = find(scan.id, withDashesRestored(scan.path), withDashesRestored(scan.relativePath));
-    if (!found)
-        return false;
-    scan.path = *found;
+    std::optional<Filesystem::Presence> unanswered;
+    std::optional<std::wstring> path = find(scan.id, scan.path, scan.relativePath, unanswered);
+    if (!path && !unanswered)
+        path = find(scan.id, withDashesRestored(scan.path), withDashesRestored(scan.relativePath), unanswered);
+    if (unanswered)
+        return *unanswered;
+    if (!path)
+        return Filesystem::Presence{};
+    scan.path = *path;
     scan.relativePath = Filesystem::makeRelative(m_projectDirectory, scan.path);
-    return true;
+    return found;
 }
 
 std::optional<std::wstring> ScanLocator::find(const std::wstring& id, const std::wstring& path,
-                                              const std::wstring& relativePath) const
+                                              const std::wstring& relativePath,
+                                              std::optional<Filesystem::Presence>& unanswered) const
 {
+    // Each look ends the search when the system cannot answer it.
+    const auto holds = [&unanswered](const std::wstring& place, bool fileOnly) {
+        const Filesystem::Presence found = Filesystem::presence(place);
+        if (found.unknown())
+            unanswered = found;
+        return found.present() && (found.isFile || !fileOnly);
+    };
     std::vector<std::wstring> candidates;
-    if (std::wstring namesake; Filesystem::findInSearchPaths(namesake, Filesystem::filename(path), m_searchPaths))
-        candidates.push_back(namesake);
-    if (const auto relative = Filesystem::canonical(relativePath, m_projectDirectory); Filesystem::isFile(relative))
+    for (const std::wstring& folder : m_searchPaths) {
+        if (std::wstring namesake = Filesystem::combine(folder, Filesystem::filename(path)); holds(namesake, true)) {
+            candidates.push_back(std::move(namesake));
+            break;
+        }
+        if (unanswered)
+            return std::nullopt;
+    }
+    if (const auto relative = Filesystem::canonical(relativePath, m_projectDirectory); holds(relative, true))
         candidates.push_back(relative);
-    if (Filesystem::exists(path))
+    if (!unanswered && holds(path, false))
         candidates.push_back(path);
-    if (candidates.empty())
+    if (unanswered || candidates.empty())
         return std::nullopt;
 
     // "site.nbs" beside "site.nbp" must not stand in for the project's own "site Support/site.nbs".

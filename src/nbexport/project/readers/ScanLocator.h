@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nbexport/engine/scan/VoxelTreeNode.h>
+#include <nbexport/foundation/files/Presence.h>
 
 #include <optional>
 #include <string>
@@ -16,12 +17,14 @@ public:
 
     /// Looks for a file of the scan's name in the search paths, then at its relative path, then at its path, and
     /// makes both of the scan's paths lead to it. A path of the host's file protocol stays as it is.
-    /// False, and no change, when the file is nowhere.
-    [[nodiscard]] bool locate(VoxelTreeNode& scan) const;
+    /// Missing, and no change, when the file is nowhere. Unknown, and no change, as soon as a place cannot be
+    /// examined: what it hides may be the scan, or the file to be taken before the others.
+    [[nodiscard]] Filesystem::Presence locate(VoxelTreeNode& scan) const;
 
 private:
-    std::optional<std::wstring> find(const std::wstring& id, const std::wstring& path,
-                                     const std::wstring& relativePath) const;
+    /// Empty when the file is nowhere, or when `unanswered` tells of a place that cannot be examined.
+    std::optional<std::wstring> find(const std::wstring& id, const std::wstring& path, const std::wstring& relativePath,
+                                     std::optional<Filesystem::Presence>& unanswered) const;
 
     std::vector<std::wstring> m_searchPaths;
     std::wstring m_projectDirectory;
