@@ -436,6 +436,19 @@ TEST(HostWithFewThreads, SaysWhichThreadCannotStartAndWhy)
         EXPECT_EQ(result.output, "nbexport: " + message + "\n");
         EXPECT_THAT(folder.entries(), testing::IsEmpty());
     }
+    if (!asSuperuser)
+        return;
+
+    // With room for the job's thread and none beside it, the unifier, which needs threads of its own, says so too.
+    const TempFolder folder;
+    ASSERT_EQ(runProgram({NBEXPORT_HOST, "sample", wideToUtf8(folder.path()), "--points", "1000"}).exitCode, 0);
+    ASSERT_EQ(runProgram({"chmod", "-R", "a+rwX", wideToUtf8(folder.path())}).exitCode, 0);
+    const std::vector<std::wstring> sample = folder.entries();
+    const ProgramResult result =
+        runLimited(watching + 1, {"export", wideToUtf8(folder / L"site.nbp"), wideToUtf8(folder / L"unified.nbs")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, HasSubstr("no thread can be started: Resource temporarily unavailable\n"));
+    EXPECT_EQ(folder.entries(), sample);
 }
 
 } // namespace
