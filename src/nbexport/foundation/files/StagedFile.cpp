@@ -4,13 +4,16 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/NativeRemoval.h>
+#include <nbexport/foundation/files/Presence.h>
 
 namespace Varnholt::Stratavox {
 namespace {
 
 std::wstring stagingPathFor(const std::wstring& target)
 {
-    if (Filesystem::exists(target) && !Filesystem::isFile(target))
+    // One look: two could disagree, and a look that fails proves no device. Writing into the target itself would then
+    // leave an earlier file half overwritten by a write that fails.
+    if (const Filesystem::Presence found = Filesystem::presence(target); found.present() && !found.isFile)
         return target;
     return Filesystem::combine(Filesystem::parentPath(target), NBUUID().getWString() + L".part");
 }
