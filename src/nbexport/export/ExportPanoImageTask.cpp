@@ -156,19 +156,15 @@ std::optional<std::wstring> ExportPanoImageTask::uniqueImagePath(const std::wstr
                                                                  const std::wstring& extension)
 {
     const std::wstring base = Filesystem::combine(m_outputFolder, safeFileName(shotName, L"Scan"));
-    std::wstring path = base + extension;
-    for (int counter = 1;; ++counter) {
-        const Filesystem::Presence found = Filesystem::presence(path);
-        if (found.missing())
-            return path;
-        if (found.unknown()) {
-            // What cannot be examined may be an earlier image, which must not be replaced.
-            logFileProblem(path, "cannot be examined: " + found.cause());
-            fail(path);
-            return std::nullopt;
-        }
-        path = (base + L" (").append(std::to_wstring(counter)).append(L")").append(extension);
-    }
+    const auto [path, found] = Filesystem::firstUnusedName([&](int counter) {
+        return counter == 0 ? base + extension : base + L" (" + std::to_wstring(counter) + L")" + extension;
+    });
+    if (found.missing())
+        return path;
+    // What cannot be examined may be an earlier image, which must not be replaced.
+    logFileProblem(path, "cannot be examined: " + found.cause());
+    fail(path);
+    return std::nullopt;
 }
 
 void ExportPanoImageTask::fail(const std::wstring& path)

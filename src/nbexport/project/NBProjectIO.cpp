@@ -51,17 +51,12 @@ void runBeforeReadingUnpacked(Testing::UnpackedStep step, const std::wstring& fo
 /// it may name a file that must stay; `errno` then says why.
 std::optional<std::wstring> unusedPath(const std::wstring& path)
 {
-    std::wstring candidate = path;
-    for (int number = 2;; ++number) {
-        const Filesystem::Presence found = Filesystem::presence(candidate);
-        if (found.missing())
-            return candidate;
-        if (found.unknown()) {
-            errno = found.error;
-            return std::nullopt;
-        }
-        candidate = path + std::to_wstring(number);
-    }
+    const auto [candidate, found] = Filesystem::firstUnusedName(
+        [&](int number) { return number == 0 ? path : path + std::to_wstring(number + 1); });
+    if (found.missing())
+        return candidate;
+    errno = found.error;
+    return std::nullopt;
 }
 
 /// Unpacks a copy of the archive, so that nothing else can change it while it is read. The copy is made at
@@ -107,30 +102,6 @@ public:
 private:
     TemporaryFolder m_folder;
     std::wstring m_path;
-};
-
-/// A copy of a backup beside the file that it is to replace. After an exchange it holds what was taken out. Removed
-/// when this goes, unless it is kept.
-class StagedBackup
-{
-public:
-    explicit StagedBackup(const std::wstring& target)
-        : m_path(Filesystem::combine(Filesystem::parentPath(target), NBUUID().getWString() + L".part"))
-    {}
-    ~StagedBackup()
-    {
-        if (!m_kept)
-            Filesystem::remove(m_path);
-    }
-    StagedBackup(const StagedBackup&) = delete;
-    StagedBackup& operator=(const StagedBackup&) = delete;
-
-    const std::wstring& path() const { return m_path; }
-    void keep() { m_kept = true; }
-
-private:
-    std::wstring m_path;
-    bool m_kept = false;
 };
 
 /// Tells a document that cannot be read from one that is wrong.
@@ -186,9 +157,9 @@ private:
     Extraction::Outcome parse(const std::wstring& archive);
     bool restoreFromBackup();
     bool replaceProjectBy(const std::wstring& backup) const;
-    Replacement putInPlace(StagedBackup& staged, const std::wstring& target, StagedFile* damagedCopy,
+    Replacement putInPlace(StagedFile& staged, const std::wstring& target, StagedFile* damagedCopy,
                            const std::wstring& backup) const;
-    Replacement putInPlaceAfterCheck(const StagedBackup& staged, const std::wstring& target,
+    Replacement putInPlaceAfterCheck(const StagedFile& staged, const std::wstring& target,
                                      StagedFile* damagedCopy) const;
     bool isJudged(const std::wstring& takenOut) const;
     std::wstring inSupportFolder(const std::wstring& suffix) const;
@@ -346,9 +317,9 @@ bool NBProjectIO::Impl::replaceProjectBy(const std::wstring& backup) const
         }
         damagedCopy.emplace(*damagedPath);
     }
-    // Behind a link, it is the file that is replaced.
+    // Behind a link, it is the file that is replaced. After an exchange, the staged file holds what was taken out.
     const std::wstring target = Filesystem::behindLinks(projectPath);
-    StagedBackup staged(target);
+    StagedFile staged(target);
     const bool copied = (!damagedCopy || Filesystem::copyFile(judgedCopy, damagedCopy->path(), true)) &&
                         Filesystem::copyFile(backup, staged.path(), true);
     if (beforeRestoring())
@@ -369,7 +340,7 @@ bool NBProjectIO::Impl::replaceProjectBy(const std::wstring& backup) const
 
 /// Takes out what is at `target` and puts the staged backup there in one step, then proves that what was taken out is
 /// what was judged, and swaps back when it is not. The proof comes after the step, so no save can slip in between.
-NBProjectIO::Impl::Replacement NBProjectIO::Impl::putInPlace(StagedBackup& staged, const std::wstring& target,
+NBProjectIO::Impl::Replacement NBProjectIO::Impl::putInPlace(StagedFile& staged, const std::wstring& target,
                                                              StagedFile* damagedCopy, const std::wstring& backup) const
 {
     if (!damagedCopy) {
@@ -404,7 +375,7 @@ NBProjectIO::Impl::Replacement NBProjectIO::Impl::putInPlace(StagedBackup& stage
 
 /// Where the file system cannot exchange two files, the check comes right before the step: a save in between goes
 /// unseen.
-NBProjectIO::Impl::Replacement NBProjectIO::Impl::putInPlaceAfterCheck(const StagedBackup& staged,
+NBProjectIO::Impl::Replacement NBProjectIO::Impl::putInPlaceAfterCheck(const StagedFile& staged,
                                                                        const std::wstring& target,
                                                                        StagedFile* damagedCopy) const
 {

@@ -35,8 +35,6 @@ bool tableEndsFile(const OctreeFileHeader& header, std::uint64_t fileSize)
 
 ScanFileReader::ScanFileReader(const std::wstring& path) : m_file(path)
 {
-    // A file that opens but is no regular file leaves no error behind.
-    errno = 0;
     if (!m_file.createFileHandleOnlyRead())
         m_openError = errno;
 }

@@ -2,18 +2,17 @@
 
 #include <nbexport/engine/scan/PointCloudIndexer.h>
 #include <nbexport/export/unifier/IndexerTempFolder.h>
+#include <nbexport/export/unifier/RecordFile.h>
 #include <nbexport/export/unifier/UnifierCheckpoint.h>
 #include <nbexport/foundation/Crc32c.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/geometry/NBTransform.h>
-#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/threads/NBThread.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -30,17 +29,10 @@ bool writeWholeFile(const std::wstring& path, const std::vector<std::span<const 
                     const std::wstring& reportedPath)
 {
     IO::NBBufferedStream<std::ofstream> stream(path);
-    for (const std::span<const std::byte> part : parts)
-        stream.write(reinterpret_cast<const char*>(part.data()), static_cast<std::streamsize>(part.size()));
-    // The first call that failed says why; later ones may fail for another reason, or not at all.
-    int error = stream.fail() ? errno : 0;
-    stream.close();
-    if (!stream.fail())
-        return true;
-    if (error == 0)
-        error = errno;
-    logFileProblem(reportedPath, withSystemReason("cannot write a temporary file", error));
-    return false;
+    const std::optional<std::string> failure = writeAndClose(stream, parts);
+    if (failure)
+        logFileProblem(reportedPath, *failure);
+    return !failure;
 }
 
 /// The file, or none (with a log line) when it could not be written.

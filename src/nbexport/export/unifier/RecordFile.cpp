@@ -15,6 +15,20 @@ RecordFileError::RecordFileError(const std::wstring& path, const std::string& pr
     : std::runtime_error(wideToUtf8(path) + ": " + problem), m_problem(problem)
 {}
 
+std::optional<std::string> writeAndClose(std::ofstream& stream, std::span<const std::span<const std::byte>> parts)
+{
+    for (const std::span<const std::byte> part : parts)
+        stream.write(reinterpret_cast<const char*>(part.data()), std::ssize(part));
+    // The first call that failed says why; later ones may fail for another reason, or not at all.
+    int error = stream.fail() ? errno : 0;
+    stream.close();
+    if (!stream.fail())
+        return std::nullopt;
+    if (error == 0)
+        error = errno;
+    return withSystemReason("cannot write a temporary file", error);
+}
+
 RecordFile::~RecordFile()
 {
     if (!m_firstWrite)
@@ -26,16 +40,8 @@ void RecordFile::append(std::span<const std::span<const std::byte>> parts)
     std::ofstream stream(Filesystem::toNative(m_path),
                          std::ios::binary | (m_firstWrite ? std::ios::trunc : std::ios::app));
     m_firstWrite = false;
-    for (const std::span<const std::byte> records : parts)
-        stream.write(reinterpret_cast<const char*>(records.data()), std::ssize(records));
-    // The first call that failed says why; later ones may fail for another reason, or not at all.
-    int error = stream.fail() ? errno : 0;
-    stream.close();
-    if (!stream.fail())
-        return;
-    if (error == 0)
-        error = errno;
-    throw RecordFileError(m_path, withSystemReason("cannot write a temporary file", error));
+    if (std::optional<std::string> failure = writeAndClose(stream, parts))
+        throw RecordFileError(m_path, *failure);
 }
 
 void RecordReader::readBytes(std::span<std::byte> bytes)

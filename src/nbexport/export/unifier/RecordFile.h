@@ -3,6 +3,8 @@
 #include <nbexport/foundation/files/NBBufferedStream.h>
 
 #include <cstddef>
+#include <fstream>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -21,6 +23,10 @@ public:
 private:
     std::string m_problem;
 };
+
+/// Writes the parts to `stream` one after the other and closes it. None when all of it was written; otherwise why not,
+/// with the system's reason for the first call that failed.
+std::optional<std::string> writeAndClose(std::ofstream& stream, std::span<const std::span<const std::byte>> parts);
 
 /// A temporary file of raw records without a header. It exists from the first `append` until this object goes, and is
 /// open only during a call, so that there can be more of them than the system has file handles.

@@ -15,8 +15,6 @@ public:
     /// Has failed from the start when the path leads to no regular file that can be read.
     explicit BinaryFileSource(const std::wstring& path) : m_file(path)
     {
-        // A file that opens but is no regular file leaves no error behind.
-        errno = 0;
         m_failed = !m_file.createFileHandleOnlyRead();
         m_openError = m_failed ? errno : 0;
     }

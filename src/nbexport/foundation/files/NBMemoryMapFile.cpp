@@ -17,12 +17,17 @@ bool NBMemoryMapFile::createFileHandleOnlyRead()
     m_descriptor = ::open(Filesystem::toNative(m_path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status
     {};
-    if (!isOpen() || ::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close();
-        return false;
+    // A file that opens but is no regular file leaves no error behind.
+    int error = 0;
+    if (!isOpen() || ::fstat(m_descriptor, &status) != 0) {
+        error = errno;
+    } else if (S_ISREG(status.st_mode)) {
+        m_size = static_cast<std::uint64_t>(status.st_size);
+        return true;
     }
-    m_size = static_cast<std::uint64_t>(status.st_size);
-    return true;
+    close();
+    errno = error;
+    return false;
 }
 
 void NBMemoryMapFile::close()

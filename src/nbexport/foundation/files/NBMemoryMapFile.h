@@ -19,7 +19,8 @@ public:
     NBMemoryMapFile(const NBMemoryMapFile&) = delete;
     NBMemoryMapFile& operator=(const NBMemoryMapFile&) = delete;
 
-    /// Opens the file at offset 0. False when it is missing, unreadable or not a regular file.
+    /// Opens the file at offset 0. False when it is missing, unreadable or not a regular file, with the system's reason
+    /// in `errno`, or 0 for a file that opened but is no regular file.
     bool createFileHandleOnlyRead();
     void close();
     bool isOpen() const { return m_descriptor >= 0; }

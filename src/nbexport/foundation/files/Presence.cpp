@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace Varnholt::Stratavox::Filesystem {
 
@@ -22,6 +23,15 @@ Presence presence(const std::wstring& path)
 {
     FileIdentity unused;
     return fileIdentity(path, unused);
+}
+
+NameLook firstUnusedName(const std::function<std::wstring(int)>& nameAt)
+{
+    for (int number = 0;; ++number) {
+        std::wstring path = nameAt(number);
+        if (const Presence found = presence(path); !found.present())
+            return {.path = std::move(path), .found = found};
+    }
 }
 
 } // namespace Varnholt::Stratavox::Filesystem

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Varnholt::Stratavox::Filesystem {
@@ -34,5 +35,16 @@ struct Presence
 
 /// Behind links. Touches nothing.
 Presence presence(const std::wstring& path);
+
+/// A name for a new file, and what a look at it found.
+struct NameLook
+{
+    std::wstring path;
+    /// Missing: the name is free. Unknown: the look failed, and the name may well be that of a file that must stay.
+    Presence found;
+};
+
+/// The first of `nameAt(0)`, `nameAt(1)`, ... that names nothing present.
+NameLook firstUnusedName(const std::function<std::wstring(int)>& nameAt);
 
 } // namespace Varnholt::Stratavox::Filesystem

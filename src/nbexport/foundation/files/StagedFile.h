@@ -20,6 +20,8 @@ public:
     const std::wstring& path() const { return m_path; }
 
     [[nodiscard]] bool commit();
+    /// Leaves what is at `path` there when this goes, for a caller that has put something there that must stay.
+    void keep() { m_nativePath.clear(); }
 
 private:
     std::wstring m_target;

@@ -80,7 +80,6 @@ Extraction Extraction::notPossibleForSystemReason(std::string problem)
 Extraction extractZip(const std::wstring& archive, const std::wstring& folder)
 {
     NBMemoryMapFile file(archive);
-    errno = 0;
     if (!file.createFileHandleOnlyRead())
         return Extraction::notPossibleForSystemReason("it cannot be opened");
 

@@ -79,7 +79,6 @@ class FileStream final : public xercesc::BinInputStream
 public:
     explicit FileStream(const std::wstring& path) : m_file(path)
     {
-        errno = 0;
         if (!m_file.createFileHandleOnlyRead())
             throw ReadFailure{L"the file cannot be opened", errno};
     }
