@@ -277,14 +277,16 @@ TEST_F(Host, TellsThatAProjectWasRestoredFromItsBackup)
         std::function<void()> change;
         std::string cause;
         std::string outcome;
+        std::string kept;  ///< What follows the backup's name: where the damaged file is kept.
         bool folderClosed; ///< So that the backup cannot take the project's place, and is only read.
     } cases[] = {
-        {damage, ": the archive is damaged: ", ": restored from ", false},
-        {[&] { Filesystem::remove(folder / L"site.nbp"); }, ": the project file is missing\n", ": restored from ",
+        {damage, ": the archive is damaged: ", ": restored from ",
+         "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged") + "\n", false},
+        {[&] { Filesystem::remove(folder / L"site.nbp"); }, ": the project file is missing\n", ": restored from ", "\n",
          false},
-        {damage, ": the archive is damaged: ", ": cannot be replaced; read instead from ", true},
+        {damage, ": the archive is damaged: ", ": cannot be replaced; read instead from ", "\n", true},
     };
-    for (const auto& [change, cause, outcome, folderClosed] : cases) {
+    for (const auto& [change, cause, outcome, kept, folderClosed] : cases) {
         change();
         std::optional<FolderClosedToNewFiles> closed;
         if (folderClosed && !closed.emplace(folder.path()).holds())
@@ -292,7 +294,7 @@ TEST_F(Host, TellsThatAProjectWasRestoredFromItsBackup)
         const ProgramResult result = run({"export", project, output});
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + project + cause));
-        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + project + outcome + backup + "\n"));
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + project + outcome + backup + kept));
         EXPECT_THAT(result.output, HasSubstr(output + ": 2001 points\n"));
     }
 }

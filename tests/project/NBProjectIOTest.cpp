@@ -24,6 +24,9 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +163,34 @@ void prependStub(const std::wstring& path)
     writeFile(path, std::string(100, 'S') + readFile(path));
 }
 
+/// Plays another program at the project while a backup takes its place, by way of the restore's test seams.
+struct AnotherProgram
+{
+    /// `keepingError` makes moving the damaged file to its `.damaged` name fail.
+    AnotherProgram(std::function<void()> beforeReplacing, std::function<void()> afterTakingOut, int keepingError = 0)
+    {
+        Project::Testing::runBeforeRestoring(std::move(beforeReplacing));
+        Project::Testing::runAfterTakingOut(std::move(afterTakingOut));
+        Project::Testing::failKeepingDamaged(keepingError);
+    }
+    ~AnotherProgram()
+    {
+        Project::Testing::runBeforeRestoring({});
+        Project::Testing::runAfterTakingOut({});
+        Project::Testing::failKeepingDamaged(0);
+    }
+    AnotherProgram(const AnotherProgram&) = delete;
+    AnotherProgram& operator=(const AnotherProgram&) = delete;
+};
+
+struct RefusedAtomicMoves
+{
+    explicit RefusedAtomicMoves(bool refuse) { Filesystem::Testing::refuseAtomicMoves(refuse); }
+    ~RefusedAtomicMoves() { Filesystem::Testing::refuseAtomicMoves(false); }
+    RefusedAtomicMoves(const RefusedAtomicMoves&) = delete;
+    RefusedAtomicMoves& operator=(const RefusedAtomicMoves&) = delete;
+};
+
 class NBProjectIOTest : public testing::Test
 {
 protected:
@@ -255,19 +286,6 @@ TEST_F(NBProjectIOTest, TheFirstBackupThatParsesReplacesADamagedFileWhichIsKept)
 
 TEST_F(NBProjectIOTest, AProjectSavedWhileABackupIsReadStays)
 {
-    struct SaveBeforeRestoring
-    {
-        explicit SaveBeforeRestoring(std::function<void()> save)
-        {
-            Project::Testing::runBeforeRestoring(std::move(save));
-        }
-        ~SaveBeforeRestoring() { Project::Testing::runBeforeRestoring({}); }
-    };
-    struct RefusedAtomicMoves
-    {
-        explicit RefusedAtomicMoves(bool refuse) { Filesystem::Testing::refuseAtomicMoves(refuse); }
-        ~RefusedAtomicMoves() { Filesystem::Testing::refuseAtomicMoves(false); }
-    };
     const auto saveNew = [&] { writeZip(project, {{"a.xml", documentNamed("saved")}}); };
     // The sound archive that the damaged one differs from in one byte, saved in place.
     const auto saveOfTheSameSize = [&] {
@@ -295,7 +313,7 @@ TEST_F(NBProjectIOTest, AProjectSavedWhileABackupIsReadStays)
                 Filesystem::remove(project);
             {
                 const LogCapture attempt;
-                const SaveBeforeRestoring saving(save);
+                const AnotherProgram saving(save, {});
                 EXPECT_EQ(opened(), L"failure") << missing << exchange;
                 EXPECT_TRUE(attempt.contains(project +
                                              L": has changed since it was found missing or damaged, and is not "
@@ -305,6 +323,103 @@ TEST_F(NBProjectIOTest, AProjectSavedWhileABackupIsReadStays)
             }
             EXPECT_EQ(opened(), saved) << missing << exchange;
             EXPECT_THAT(folder.entries(), ElementsAre(L"Site Support", L"Site Support/Site.nbp.bk3", L"Site.nbp"));
+        }
+    }
+}
+
+TEST_F(NBProjectIOTest, EverySaveAtTheMomentOfARestoreIsKept)
+{
+    std::vector<std::string> saves; // what another program saved, oldest first
+    const auto archiveOf = [&](const std::string& name) {
+        writeZip(folder / L"scratch", {{"a.xml", documentNamed(name)}});
+        const std::string bytes = readFile(folder / L"scratch");
+        Filesystem::remove(folder / L"scratch");
+        return bytes;
+    };
+    const auto saveByRename = [&](const std::string& name) {
+        return [&, name] {
+            saves.push_back(archiveOf(name));
+            writeFile(folder / L"saving", saves.back());
+            std::filesystem::rename(Filesystem::toNative(folder / L"saving"), Filesystem::toNative(project));
+        };
+    };
+    // A program that saves in place truncates the file that it opened and writes through its descriptor.
+    int descriptor = -1;
+    const auto openProject = [&] { descriptor = ::open(Filesystem::toNative(project).c_str(), O_WRONLY); };
+    const auto truncateProject = [&] {
+        openProject();
+        ASSERT_EQ(::ftruncate(descriptor, 0), 0);
+    };
+    const auto writeThroughDescriptor = [&] {
+        saves.push_back(archiveOf("in place"));
+        ASSERT_EQ(::ftruncate(descriptor, 0), 0);
+        ASSERT_EQ(::pwrite(descriptor, saves.back().data(), saves.back().size(), 0),
+                  static_cast<ssize_t>(saves.back().size()));
+        ::close(descriptor);
+    };
+    const std::wstring damagedName = folder / L"Site Support/Site.nbp.damaged";
+    const auto appearAtTheDamagedName = [&] { writeFile(damagedName, "appeared"); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> beforeReplacing;
+        std::function<void()> afterTakingOut;
+        int keepingError;
+        std::function<void()> afterOpening;
+        bool appears; ///< A file appears at the damaged file's name, and must stay.
+    };
+    const Case cases[] = {
+        {"a save right after the taking out", {}, saveByRename("after"), 0, {}, false},
+        {"saves right before and right after", saveByRename("before"), saveByRename("after"), 0, {}, false},
+        {"a save in place that finishes after the restore", openProject, {}, 0, writeThroughDescriptor, false},
+        {"a save in place that starts before the taking out", truncateProject, {}, 0, writeThroughDescriptor, false},
+        {"the damaged file cannot be moved to its name", {}, {}, EIO, {}, false},
+        {"the same, and a save right after the taking out", {}, saveByRename("after"), EIO, {}, false},
+        {"a file appears at the damaged file's name", {}, appearAtTheDamagedName, 0, {}, true},
+    };
+    writeZip(backup(3), {{"a.xml", documentNamed("three")}});
+    const std::string restored = readFile(backup(3));
+    for (const bool exchange : {true, false}) {
+        const RefusedAtomicMoves refused(!exchange);
+        for (const auto& [what, beforeReplacing, afterTakingOut, keepingError, afterOpening, appears] : cases) {
+            const std::string label = std::string(what) + (exchange ? "" : ", without an exchange");
+            for (const std::wstring& entry : Filesystem::list(folder.path()))
+                std::filesystem::remove_all(Filesystem::toNative(entry));
+            writeFile(backup(3), restored);
+            saves.clear();
+            writeWithFlippedByte(project);
+            const std::string damaged = readFile(project);
+            const LogCapture attempt;
+            {
+                const AnotherProgram another(beforeReplacing, afterTakingOut, keepingError);
+                opened();
+            }
+            if (afterOpening)
+                afterOpening();
+
+            const std::string inPlace = readFile(project);
+            EXPECT_TRUE(inPlace == restored || (!saves.empty() && inPlace == saves.back())) << label << "\n"
+                                                                                            << attempt.text();
+            // Whatever stays is at the project's path or named in the log: every save, and the damaged file when the
+            // backup took its place, unless a save in place went into it.
+            std::vector<std::string> kept;
+            for (const std::wstring& entry : folder.entries()) {
+                const std::wstring path = folder / entry;
+                if (!Filesystem::isFile(path) || path == backup(3))
+                    continue;
+                EXPECT_TRUE(path == project || attempt.contains(path) || (appears && path == damagedName))
+                    << label << ": " << wideToUtf8(entry) << " stays unnamed\n"
+                    << attempt.text();
+                kept.push_back(readFile(path));
+            }
+            std::vector<std::string> mustStay = saves;
+            if (inPlace == restored && !afterOpening)
+                mustStay.push_back(damaged);
+            for (const std::string& bytes : mustStay)
+                EXPECT_THAT(kept, testing::Contains(bytes)) << label << "\n" << attempt.text();
+            if (appears) {
+                EXPECT_EQ(readFile(damagedName), "appeared") << label;
+            }
         }
     }
 }
@@ -325,8 +440,9 @@ TEST_F(NBProjectIOTest, OnlyWhatTheSystemCallsMissingIsMissing)
     const Case cases[] = {
         {[&] { loopOfLinks(project); }, L"failure", project + L": cannot be examined: " + loop},
         {[&] { loopOfLinks(backup(3)); }, L"failure", backup(3) + L": cannot be examined: " + loop},
-        {[&] { loopOfLinks(folder / L"Site Support/Site.nbp.damaged"); }, L"failure",
-         L"as the name for its damaged copy cannot be examined: " + loop},
+        // A name that is taken, by whatever, is passed over: nothing that is there is replaced.
+        {[&] { loopOfLinks(folder / L"Site Support/Site.nbp.damaged"); }, L"two",
+         L"the damaged file is kept as " + folder / L"Site Support/Site.nbp.damaged2"},
         {[&] { std::filesystem::create_symlink("gone.nbp", Filesystem::toNative(project)); }, L"two",
          project + L": restored from " + backup(2)},
         // A link through a file leads nowhere (ENOTDIR): that backup is missing, and the next one is taken.

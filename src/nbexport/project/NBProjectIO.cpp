@@ -1,14 +1,12 @@
 #include <nbexport/project/NBProjectIO.h>
 #include <nbexport/project/NBProjectIOTesting.h>
+#include <nbexport/project/ProjectRestore.h>
 
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/NBUUID.h>
-#include <nbexport/foundation/files/AtomicMove.h>
 #include <nbexport/foundation/files/FileIdentity.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/Presence.h>
-#include <nbexport/foundation/files/SameBytes.h>
-#include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/files/TemporaryFolder.h>
 #include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
@@ -29,12 +27,6 @@ namespace {
 
 constexpr const wchar_t* kTemporaryFolderName = L"Varnholt\\PELRA";
 
-std::function<void()>& beforeRestoring()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 std::function<void(Testing::UnpackedStep, const std::wstring&)>& beforeReadingUnpacked()
 {
     static std::function<void(Testing::UnpackedStep, const std::wstring&)> hook;
@@ -45,18 +37,6 @@ void runBeforeReadingUnpacked(Testing::UnpackedStep step, const std::wstring& fo
 {
     if (beforeReadingUnpacked())
         beforeReadingUnpacked()(step, folder);
-}
-
-/// `path`, or with the lowest number from 2 after it that names no file yet. None when a name cannot be examined, as
-/// it may name a file that must stay; `errno` then says why.
-std::optional<std::wstring> unusedPath(const std::wstring& path)
-{
-    const auto [candidate, found] = Filesystem::firstUnusedName(
-        [&](int number) { return number == 0 ? path : path + std::to_wstring(number + 1); });
-    if (found.missing())
-        return candidate;
-    errno = found.error;
-    return std::nullopt;
 }
 
 /// Unpacks a copy of the archive, so that nothing else can change it while it is read. The copy is made at
@@ -136,33 +116,15 @@ public:
     std::optional<TemporaryFolder> tempFolder;
     std::unique_ptr<CnbpDocument> document;
     bool truncated = false;
-    /// The file at the project's path when it was read and found wanting; empty when there was none.
-    std::optional<Filesystem::FileIdentity> judged;
-    /// The copy of its bytes that was read, while a backup may replace it; empty otherwise.
-    std::wstring judgedCopy;
 
 private:
-    /// How putting a backup in the project file's place ended.
-    enum class Replacement
-    {
-        Replaced,
-        Changed,     ///< What is at the project's path is not what was judged, and stays.
-        NotReplaced, ///< The project file stays as it was, for another reason.
-    };
-
     bool read();
     Extraction::Outcome extract(const std::wstring& archive, const std::wstring& workingCopy);
     /// `Damaged` when the document is missing or cannot be parsed, `NotPossible` when it cannot be prepared for
     /// reading, which says nothing against it.
     Extraction::Outcome parse(const std::wstring& archive);
-    bool restoreFromBackup();
-    bool replaceProjectBy(const std::wstring& backup) const;
-    Replacement putInPlace(StagedFile& staged, const std::wstring& target, StagedFile* damagedCopy,
-                           const std::wstring& backup) const;
-    Replacement putInPlaceAfterCheck(const StagedFile& staged, const std::wstring& target,
-                                     StagedFile* damagedCopy) const;
-    bool isJudged(const std::wstring& takenOut) const;
-    std::wstring inSupportFolder(const std::wstring& suffix) const;
+    /// `judged` is what was found damaged at the project's path, null when nothing was there.
+    bool restoreFromBackup(const JudgedFile* judged);
 };
 
 NBCode NBProjectIO::Impl::open()
@@ -197,8 +159,6 @@ bool NBProjectIO::Impl::read()
     // One look gives both, so that the file judged is the one found there.
     Filesystem::FileIdentity identity;
     const Filesystem::Presence found = Filesystem::fileIdentity(projectPath, identity);
-    judged.reset();
-    judgedCopy.clear();
     if (found.unknown()) {
         // It may well be there and sound: nothing may take its place.
         logFileProblem(projectPath, "cannot be examined: " + found.cause());
@@ -206,18 +166,16 @@ bool NBProjectIO::Impl::read()
     }
     if (found.missing()) {
         logFileProblem(projectPath, "the project file is missing");
-        return restoreFromBackup();
+        return restoreFromBackup(nullptr);
     }
-    judged = identity;
     const JudgedCopy copy;
-    judgedCopy = copy.path();
+    const JudgedFile judged{.identity = identity, .copy = copy.path()};
     // Only a file that is proved damaged may give way to a backup: any other failure says nothing against it.
     const Extraction::Outcome extraction = extract(projectPath, copy.path());
     const bool opened =
         extraction == Extraction::Outcome::Damaged
-            ? restoreFromBackup()
+            ? restoreFromBackup(&judged)
             : extraction == Extraction::Outcome::Complete && parse(projectPath) == Extraction::Outcome::Complete;
-    judgedCopy.clear();
     return opened;
 }
 
@@ -277,10 +235,10 @@ Extraction::Outcome NBProjectIO::Impl::parse(const std::wstring& archive)
     return Extraction::Outcome::Complete;
 }
 
-bool NBProjectIO::Impl::restoreFromBackup()
+bool NBProjectIO::Impl::restoreFromBackup(const JudgedFile* judged)
 {
     for (const wchar_t* suffix : {L".bk3", L".bk2", L".bk1"}) {
-        const std::wstring backup = inSupportFolder(suffix);
+        const std::wstring backup = supportFileOf(projectPath, suffix);
         const Filesystem::Presence found = Filesystem::presence(backup);
         if (found.missing())
             continue;
@@ -296,108 +254,9 @@ bool NBProjectIO::Impl::restoreFromBackup()
         if (outcome == Extraction::Outcome::NotPossible)
             return false;
         if (outcome == Extraction::Outcome::Complete && !truncated && document->getVarnholt() != nullptr)
-            return replaceProjectBy(backup);
+            return restoreProject(projectPath, backup, judged);
     }
     return false;
-}
-
-/// Nothing changes on disk unless the file at the project's path is still the one found wanting: the copies are made
-/// beside their targets first, as that takes time in which a host may save the project, and what it saved must stay.
-bool NBProjectIO::Impl::replaceProjectBy(const std::wstring& backup) const
-{
-    std::optional<StagedFile> damagedCopy;
-    if (judged) {
-        errno = 0;
-        const std::optional<std::wstring> damagedPath = unusedPath(inSupportFolder(L".damaged"));
-        if (!damagedPath) {
-            logFileProblem(projectPath, withSystemReason("is not restored from " + wideToUtf8(backup) +
-                                                             ", as the name for its damaged copy cannot be examined",
-                                                         errno));
-            return false;
-        }
-        damagedCopy.emplace(*damagedPath);
-    }
-    // Behind a link, it is the file that is replaced. After an exchange, the staged file holds what was taken out.
-    const std::wstring target = Filesystem::behindLinks(projectPath);
-    StagedFile staged(target);
-    const bool copied = (!damagedCopy || Filesystem::copyFile(judgedCopy, damagedCopy->path(), true)) &&
-                        Filesystem::copyFile(backup, staged.path(), true);
-    if (beforeRestoring())
-        beforeRestoring()();
-    const Replacement replacement = copied ? putInPlace(staged, target, damagedCopy ? &*damagedCopy : nullptr, backup)
-                                    : Filesystem::fileIdentity(projectPath) != judged ? Replacement::Changed
-                                                                                      : Replacement::NotReplaced;
-    if (replacement == Replacement::Changed) {
-        logFileProblem(projectPath, "has changed since it was found missing or damaged, and is not restored from " +
-                                        wideToUtf8(backup) + "; open it again");
-        return false;
-    }
-    logFileProblem(projectPath, (replacement == Replacement::Replaced ? "restored from "
-                                                                      : "cannot be replaced; read instead from ") +
-                                    wideToUtf8(backup));
-    return true;
-}
-
-/// Takes out what is at `target` and puts the staged backup there in one step, then proves that what was taken out is
-/// what was judged, and swaps back when it is not. The proof comes after the step, so no save can slip in between.
-NBProjectIO::Impl::Replacement NBProjectIO::Impl::putInPlace(StagedFile& staged, const std::wstring& target,
-                                                             StagedFile* damagedCopy, const std::wstring& backup) const
-{
-    if (!damagedCopy) {
-        const Filesystem::AtomicMove moved = Filesystem::moveUnlessTaken(staged.path(), target);
-        if (moved.unsupported())
-            return putInPlaceAfterCheck(staged, target, damagedCopy);
-        if (moved.done())
-            return Replacement::Replaced;
-        // A link that leads nowhere takes the name, and the project is still missing: the link gives way to the
-        // backup, after the earlier check.
-        if (moved.error == EEXIST && Filesystem::presence(projectPath).missing())
-            return putInPlaceAfterCheck(staged, target, damagedCopy);
-        return moved.error == EEXIST ? Replacement::Changed : Replacement::NotReplaced;
-    }
-
-    const Filesystem::AtomicMove swapped = Filesystem::exchange(staged.path(), target);
-    if (swapped.unsupported())
-        return putInPlaceAfterCheck(staged, target, damagedCopy);
-    if (!swapped.done())
-        return Replacement::NotReplaced;
-    const bool unchanged = isJudged(staged.path());
-    if (unchanged && damagedCopy->commit())
-        return Replacement::Replaced;
-    if (!Filesystem::exchange(staged.path(), target).done()) {
-        // What was taken out may be a save of the project: it must not be lost.
-        staged.keep();
-        logFileProblem(projectPath, "is replaced by " + wideToUtf8(backup) + " and cannot be put back; what stood " +
-                                        "in its place is kept as " + wideToUtf8(staged.path()));
-    }
-    return unchanged ? Replacement::NotReplaced : Replacement::Changed;
-}
-
-/// Where the file system cannot exchange two files, the check comes right before the step: a save in between goes
-/// unseen.
-NBProjectIO::Impl::Replacement NBProjectIO::Impl::putInPlaceAfterCheck(const StagedFile& staged,
-                                                                       const std::wstring& target,
-                                                                       StagedFile* damagedCopy) const
-{
-    Filesystem::FileIdentity now;
-    const Filesystem::Presence found = Filesystem::fileIdentity(projectPath, now);
-    if (judged ? !found.present() || now != *judged : !found.missing())
-        return Replacement::Changed;
-    const bool replaced = (!damagedCopy || damagedCopy->commit()) && Filesystem::rename(staged.path(), target);
-    return replaced ? Replacement::Replaced : Replacement::NotReplaced;
-}
-
-/// Whether `takenOut` is the very file that was judged, as it was: its identity but for the rename, and its bytes.
-bool NBProjectIO::Impl::isJudged(const std::wstring& takenOut) const
-{
-    Filesystem::FileIdentity identity;
-    return Filesystem::fileIdentity(takenOut, identity).present() && identity.sameApartFromRenaming(*judged) &&
-           Filesystem::sameBytes(takenOut, judgedCopy) == true;
-}
-
-std::wstring NBProjectIO::Impl::inSupportFolder(const std::wstring& suffix) const
-{
-    return Filesystem::combine(supportFolderOf(projectPath), Filesystem::filename(projectPath) + suffix);
 }
 
 NBProjectIO::NBProjectIO(const std::wstring& projectPath) : m_impl(std::make_unique<Impl>(projectPath)) {}
@@ -430,11 +289,6 @@ bool NBProjectIO::isDocumentTruncated() const
 std::wstring NBProjectIO::getTempFolder() const
 {
     return m_impl->tempFolder ? m_impl->tempFolder->path() : std::wstring();
-}
-
-void Testing::runBeforeRestoring(std::function<void()> hook)
-{
-    beforeRestoring() = std::move(hook);
 }
 
 void Testing::runBeforeReadingUnpacked(std::function<void(UnpackedStep, const std::wstring&)> hook)

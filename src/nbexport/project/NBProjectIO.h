@@ -18,8 +18,10 @@ namespace Varnholt::Stratavox::Project {
 /// in the support folder as `<name>.nbp.damaged`. A failure that is not the archive's own, such as too little space in
 /// the temporary folder for what the archive announces, or too little memory, brings in no backup and changes nothing.
 /// Missing is only what the system calls missing: a file or a backup that cannot be examined, or a backup whose
-/// unpacked copy cannot be read, ends the attempt there. A backup is put in place in one step, and what it took the
-/// place of is then compared with what was found wanting, and put back when it differs.
+/// unpacked copy cannot be read, ends the attempt there. No save of another program is lost to a restore: a backup is
+/// put in place in one step, and what it took the place of is then compared with what was found wanting. The damaged
+/// file itself becomes the `.damaged` file, anything else is put back, and nothing that leaves the project's path is
+/// removed unless it is the backup's own copy; the log names where each file is kept (ProjectRestore.h).
 /// One thread uses a container at a time.
 class NBProjectIO
 {

@@ -10,6 +10,14 @@ namespace Varnholt::Stratavox::Project::Testing {
 /// as if a host saved the project at that moment. An empty function removes it.
 void runBeforeRestoring(std::function<void()> hook);
 
+/// While set, `hook` runs right after what stood at the project file's path has been taken out of it, as if a host
+/// saved the project or wrote beside it at that moment. An empty function removes it.
+void runAfterTakingOut(std::function<void()> hook);
+
+/// While not 0, moving what was found damaged to its `.damaged` name fails with this `errno` value, as on a failing
+/// disk.
+void failKeepingDamaged(int error);
+
 /// The moments at which an unpacked archive is read in the temporary folder.
 enum class UnpackedStep
 {

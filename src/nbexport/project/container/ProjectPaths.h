@@ -22,6 +22,12 @@ inline std::wstring supportFolderOf(const std::wstring& projectPath)
     return Filesystem::combine(Filesystem::parentPath(projectPath), Filesystem::basename(projectPath) + L" Support");
 }
 
+/// `suffix` after the project file's name, in its support folder: "site/Hall Support/Hall.nbp.bk1" for ".bk1".
+inline std::wstring supportFileOf(const std::wstring& projectPath, const std::wstring& suffix)
+{
+    return Filesystem::combine(supportFolderOf(projectPath), Filesystem::filename(projectPath) + suffix);
+}
+
 /// By name, and whatever the case of the file's extension. Empty when the folder holds none; none when the folder
 /// cannot be listed or a name with the extension cannot be examined, with the system's reason in `errno`.
 inline std::optional<std::wstring> firstFileWithExtension(const std::wstring& folder,
