@@ -157,6 +157,57 @@ void writeZip64(const std::wstring& path, const std::string& name, const std::st
     writeFile(path, local + directory + end);
 }
 
+/// Deflate makes at most this many bytes of each byte it holds.
+constexpr std::uint64_t kMostInflatedPerByte = 1032;
+
+/// An archive whose entries claim more in all than the file system that holds `folder` has free, with numbers that are
+/// each possible: its entries share one block of packed bytes, and each claims as much as deflate could make of it.
+/// Returns what they claim in all, or 0 where the file system has room for more than such an archive can claim.
+std::uint64_t writeMoreThanFits(const std::wstring& path, const std::wstring& folder)
+{
+    const std::string packed(1 << 20, 'p');
+    const std::uint64_t claimed = packed.size() * kMostInflatedPerByte;
+    constexpr std::uint64_t kMostEntries = 0xFFFE;
+    const std::uint64_t count = Filesystem::freeSpace(folder).value_or(0) / claimed * 2 + 2;
+    if (count > kMostEntries)
+        return 0;
+    const auto record = [&](std::uint32_t signature, bool central, const std::string& name) {
+        std::string bytes;
+        append(bytes, signature);
+        if (central)
+            append<std::uint16_t>(bytes, 20);
+        append<std::uint16_t>(bytes, 20);
+        append<std::uint16_t>(bytes, 0);
+        append<std::uint16_t>(bytes, 8);
+        append<std::uint32_t>(bytes, 0);
+        append<std::uint32_t>(bytes, 0);
+        append<std::uint32_t>(bytes, static_cast<std::uint32_t>(packed.size()));
+        append<std::uint32_t>(bytes, static_cast<std::uint32_t>(claimed));
+        append<std::uint16_t>(bytes, static_cast<std::uint16_t>(name.size()));
+        append<std::uint16_t>(bytes, 0);
+        if (central) {
+            append<std::uint16_t>(bytes, 0);
+            append<std::uint64_t>(bytes, 0);
+            append<std::uint32_t>(bytes, 0);
+        }
+        return bytes + name;
+    };
+    const std::string local = record(0x04034b50, false, "a.xml") + packed;
+    std::string directory;
+    for (std::uint64_t index = 0; index < count; ++index)
+        directory += record(0x02014b50, true, "inner/" + std::to_string(index) + ".xml");
+    std::string end;
+    append<std::uint32_t>(end, 0x06054b50);
+    append<std::uint32_t>(end, 0);
+    append<std::uint16_t>(end, static_cast<std::uint16_t>(count));
+    append<std::uint16_t>(end, static_cast<std::uint16_t>(count));
+    append<std::uint32_t>(end, static_cast<std::uint32_t>(directory.size()));
+    append<std::uint32_t>(end, static_cast<std::uint32_t>(local.size()));
+    append<std::uint16_t>(end, 0);
+    writeFile(path, local + directory + end);
+    return count * claimed;
+}
+
 /// Puts bytes in front of an archive, as a stub that unpacks it does.
 void prependStub(const std::wstring& path)
 {
@@ -637,13 +688,30 @@ TEST_F(NBProjectIOTest, AFailureThatIsNotTheArchivesNamesItsCauseAndBringsInNoBa
     }
     EXPECT_TRUE(log.contains(project + L": the XML document cannot be prepared for reading: it needs "));
 
-    constexpr std::uint64_t kMoreThanAnyDisk = std::uint64_t{1} << 50;
-    writeZip64(project, "a.xml", documentNamed("new"), true, kMoreThanAnyDisk);
+    const std::uint64_t claimed = writeMoreThanFits(project, folder.path());
+    if (claimed == 0)
+        GTEST_SKIP() << "the temporary folder has room for anything that a small archive can claim";
     const std::string claimsTooMuch = readFile(project);
     EXPECT_EQ(opened(), L"failure");
     EXPECT_EQ(readFile(project), claimsTooMuch);
     EXPECT_TRUE(log.contains(project + L": cannot be read or unpacked into the temporary folder: it needs " +
-                             std::to_wstring(kMoreThanAnyDisk) + L" bytes of free space"));
+                             std::to_wstring(claimed) + L" bytes of free space"))
+        << log.text();
+}
+
+TEST_F(NBProjectIOTest, SizesThatCannotBeTrueAreDamageThatABackupMends)
+{
+    writeZip(backup(1), {{"a.xml", documentNamed("one")}});
+    const std::string document = documentNamed("flipped") + std::string(3000, ' ');
+    // One bit flipped in the size of an entry of a 3 KB archive.
+    const std::uint64_t flipped = document.size() ^ (std::uint64_t{1} << 46);
+    writeZip64(project, "a.xml", document, true, flipped);
+    const std::string damaged = readFile(project);
+    EXPECT_EQ(opened(), L"one");
+    EXPECT_TRUE(log.contains(project + L": the archive is damaged: entry 1 of its directory: the entry a.xml claims " +
+                             std::to_wstring(flipped) + L" bytes, more than deflate can make of its "))
+        << log.text();
+    EXPECT_EQ(folder.read(L"Site Support/Site.nbp.damaged"), damaged);
 }
 
 TEST_F(NBProjectIOTest, TooFewFileDescriptorsAreNoDamage)
@@ -678,20 +746,57 @@ TEST_F(NBProjectIOTest, TooFewFileDescriptorsAreNoDamage)
 TEST(ZipExtractionTest, AnEntryThatUnpacksToOtherThanItsAnnouncedSizeIsDamagedAndStopsThere)
 {
     const std::string document(100'000, 'x');
-    struct Case
-    {
-        bool deflated;
-        std::uint64_t announced;
-    };
-    for (const auto [deflated, announced] :
-         {Case{false, 99'999}, Case{true, 99'999}, Case{true, 16'000}, Case{true, 100'001}, Case{false, 100'001}}) {
+    for (const std::uint64_t announced : {99'999, 16'000, 100'001}) {
         const TempFolder folder;
         const std::wstring archive = folder / L"a.zip";
-        writeZip64(archive, "unpacked/a.xml", document, deflated, announced);
+        writeZip64(archive, "unpacked/a.xml", document, true, announced);
         const Extraction extraction = extractZip(archive, folder.path());
         EXPECT_EQ(extraction.outcome, Extraction::Outcome::Damaged) << announced;
         EXPECT_THAT(extraction.problem, HasSubstr("the entry unpacked/a.xml unpacks to "));
         EXPECT_LE(Filesystem::fileSize(folder / L"unpacked/a.xml").value_or(0), announced);
+    }
+}
+
+TEST(ZipExtractionTest, SizesInARecordThatCannotBothBeTrueAreDamageBeforeAnythingIsWritten)
+{
+    // The best-compressing input, which comes close to what deflate can make of a byte.
+    const std::string run(16 << 20, 'a');
+    const std::uint64_t runPacked = rawDeflate(run).size();
+    struct Case
+    {
+        std::string bytes;
+        bool deflated;
+        std::uint64_t announced;
+        const char* problem; ///< Where the archive is damaged, what its problem says.
+    };
+    const Case cases[] = {
+        {"", false, 0, nullptr},
+        {"", true, 0, nullptr},
+        {"x", false, 1, nullptr},
+        {"x", true, 1, nullptr},
+        {run, true, run.size(), nullptr},
+        {"stored", false, 7, "the entry a.xml is stored unpacked in 6 bytes, but claims 7"},
+        {"stored", false, 5, "the entry a.xml is stored unpacked in 6 bytes, but claims 5"},
+        {"", false, std::uint64_t{1} << 50, "the entry a.xml is stored unpacked in 0 bytes, but claims "},
+        // As much as deflate could make of the packed bytes passes the record, and fails where it is unpacked.
+        {run, true, runPacked * kMostInflatedPerByte, "the entry a.xml unpacks to "},
+        {run, true, runPacked * kMostInflatedPerByte + 1, "the entry a.xml claims "},
+        {"x", true, std::uint64_t{1} << 63, "the entry a.xml claims 9223372036854775808 bytes, more than deflate "},
+    };
+    for (const auto& [bytes, deflated, announced, problem] : cases) {
+        const TempFolder folder;
+        const std::wstring archive = folder / L"a.zip";
+        writeZip64(archive, "a.xml", bytes, deflated, announced);
+        const Extraction extraction = extractZip(archive, folder.path());
+        if (problem == nullptr) {
+            EXPECT_TRUE(extraction.complete()) << bytes.size() << " bytes: " << extraction.problem;
+            continue;
+        }
+        EXPECT_EQ(extraction.outcome, Extraction::Outcome::Damaged) << problem;
+        EXPECT_THAT(extraction.problem, HasSubstr(problem));
+        if (std::string_view(problem).find("unpacks to") == std::string_view::npos) {
+            EXPECT_THAT(folder.entries(), ElementsAre(L"a.zip")) << problem;
+        }
     }
 }
 
@@ -734,10 +839,12 @@ TEST(ZipExtractionTest, WritesNothingWhenTheDiskHasNoRoomForWhatTheArchiveAnnoun
 {
     const TempFolder folder;
     const std::wstring archive = folder / L"a.zip";
-    writeZip64(archive, "inner/a.xml", "x", false, std::uint64_t{1} << 50);
+    const std::uint64_t claimed = writeMoreThanFits(archive, folder.path());
+    if (claimed == 0)
+        GTEST_SKIP() << "the folder has room for anything that a small archive can claim";
     const Extraction extraction = extractZip(archive, folder.path());
     EXPECT_EQ(extraction.outcome, Extraction::Outcome::NotPossible);
-    EXPECT_THAT(extraction.problem, HasSubstr("it needs 1125899906842624 bytes of free space"));
+    EXPECT_THAT(extraction.problem, HasSubstr("it needs " + std::to_string(claimed) + " bytes of free space"));
     EXPECT_THAT(folder.entries(), ElementsAre(L"a.zip"));
 }
 

@@ -3,8 +3,12 @@
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/project/container/ZipBytes.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace Varnholt::Stratavox::Project {
@@ -17,6 +21,9 @@ constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kZip64Field = 0x0001;
 /// A 32-bit size or offset of this value stands in the zip64 field instead.
 constexpr std::uint32_t kInZip64Field = 0xFFFFFFFF;
+/// Deflate spends at least two bits, a length and a distance, on each copy of at most 258 bytes, so it makes at most
+/// this many bytes of each byte it holds; the best-compressing input, a run of one byte, comes close.
+constexpr std::uint64_t kMostInflatedPerByte = 1032;
 
 /// Takes the value from the zip64 field when the record deferred it there.
 bool resolve(std::uint64_t& value, ByteReader& zip64Field)
@@ -40,6 +47,23 @@ bool resolveZip64Values(ByteReader extra, ZipEntry& entry)
     }
     return resolve(entry.size, zip64Field) && resolve(entry.compressedSize, zip64Field) &&
            resolve(entry.localHeaderOffset, zip64Field);
+}
+
+/// Why the two sizes that the record states cannot both be true; empty when they can. An encrypted entry's packed bytes
+/// start with what its cipher needs, so they say nothing of its size.
+std::string impossibleSizes(const ZipEntry& entry)
+{
+    if (entry.isEncrypted())
+        return {};
+    if (entry.method == ZipEntry::kStored && entry.size != entry.compressedSize)
+        return fmt::format("the entry {} is stored unpacked in {} bytes, but claims {}", entry.name,
+                           entry.compressedSize, entry.size);
+    const bool withinRatio = entry.compressedSize > std::numeric_limits<std::uint64_t>::max() / kMostInflatedPerByte ||
+                             entry.size <= entry.compressedSize * kMostInflatedPerByte;
+    if (entry.method == ZipEntry::kDeflated && !withinRatio)
+        return fmt::format("the entry {} claims {} bytes, more than deflate can make of its {} packed bytes",
+                           entry.name, entry.size, entry.compressedSize);
+    return {};
 }
 
 } // namespace
@@ -75,6 +99,9 @@ Extraction readZipEntry(const NBMemoryMapFile& archive, std::uint64_t shift, std
     entry.name.assign(variable.begin(), std::find(variable.begin(), nameEnd, '\0'));
     if (!resolveZip64Values(ByteReader(variable.data() + nameLength, extraLength), entry))
         return Extraction::damaged("its record lacks a value in its zip64 field");
+    // Before anything trusts the size, such as the check for room in the temporary folder.
+    if (std::string impossible = impossibleSizes(entry); !impossible.empty())
+        return Extraction::damaged(std::move(impossible));
     if (entry.localHeaderOffset >= archive.getFileSize())
         return Extraction::damaged("its local header would lie beyond the end of the file");
     entry.localHeaderOffset += shift;

@@ -33,7 +33,9 @@ struct ZipEntry
 
 /// Reads the central-directory record that starts at `offset` into `entry`, and moves `offset` on to the next record.
 /// `shift` is how far into the file the archive starts (see `ZipDirectory`). Damaged when the record is not there, is
-/// cut short, or its zip64 field lacks a value that the record defers to it.
+/// cut short, or its zip64 field lacks a value that the record defers to it; and when its sizes cannot both be true: a
+/// stored entry whose two sizes differ, or a deflated one that claims more than 1,032 bytes for each packed byte, more
+/// than deflate can make of them.
 Extraction readZipEntry(const NBMemoryMapFile& archive, std::uint64_t shift, std::uint64_t& offset, ZipEntry& entry);
 
 /// Where the entry's data starts, behind its local header. Damaged when that header is not there or the data would
