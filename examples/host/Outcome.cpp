@@ -4,6 +4,7 @@
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -45,9 +46,20 @@ std::string describe(NBCode code)
     }
 }
 
+/// Whether a complaint tells what became of a project's backups: it is about one ("site Support/site.nbp.bk1: cannot be
+/// examined"), or names one, as the project's own lines about a restore from it do.
+bool tellsOfBackup(std::string_view complaint)
+{
+    std::string lowercase(complaint);
+    std::transform(lowercase.begin(), lowercase.end(), lowercase.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowercase.find(".nbp.bk") != std::string::npos;
+}
+
 /// The first complaint is the cause as a rule. But it may name only a temporary file, or something that the job went
 /// on after, such as a damaged tile; so the one about `path` follows it, or else one about the file named last. Of a
-/// file, the first complaint is told, since later ones as a rule follow from it.
+/// file, the first complaint is told, since later ones as a rule follow from it. Then come those that tell what became
+/// of a project's backups.
 std::string explain(NBCode code, const std::string& path, const std::vector<Complaints>& heard)
 {
     std::string why = heard.empty() ? describe(code) : heard.front().first;
@@ -59,6 +71,14 @@ std::string explain(NBCode code, const std::string& path, const std::vector<Comp
         });
         if (firstAboutIt != heard.begin())
             why += "; " + firstAboutIt->first;
+    }
+    // A damaged project fails for its backups too, and the user must learn what became of them: one may not be
+    // examinable, or the project may have been saved meanwhile.
+    for (const auto& [first, last] : heard) {
+        for (const std::string& line : {first, last}) {
+            if (tellsOfBackup(line) && why.find(line) == std::string::npos)
+                why += "; " + line;
+        }
     }
     const bool namesFile = subjectOf(why) != why;
     return namesFile ? why : path + ": " + why;

@@ -27,9 +27,10 @@ std::string describeCancel();
 void listenToLog();
 
 /// Throws unless `code` is success: `Cancelled`, or an error of one line that says which file and why, in the words of
-/// the library's complaints; `path` is named if it made none about a file. After a success, such as one with a damaged
-/// tile, a skipped shot or a project restored from its backup, the complaints are printed as warnings: of those in a
-/// row about one file, the first, which tells the cause, and the last, which may tell what became of the file.
+/// the library's complaints; `path` is named if it made none about a file. It tells what became of a project's backups
+/// too: one that cannot be examined or is damaged, and a project saved meanwhile. After a success, such as one with a
+/// damaged tile, a skipped shot or a project restored from its backup, the complaints are printed as warnings: of those
+/// in a row about one file, the first, which tells the cause, and the last, which may tell what became of the file.
 void requireSuccess(NBCode code, const std::wstring& path);
 
 } // namespace Varnholt::Stratavox::Host

@@ -299,6 +299,19 @@ TEST_F(Host, TellsThatAProjectWasRestoredFromItsBackup)
     }
 }
 
+TEST_F(Host, TellsWhatBecameOfTheBackupsOfAProjectThatCannotBeRestored)
+{
+    folder.write(L"site.nbp", "damaged");
+    folder.write(L"site Support/site.nbp.bk3", "damaged too");
+    std::filesystem::create_symlink("site.nbp.bk2", path(L"site Support/site.nbp.bk2"));
+    const ProgramResult result = run({"export", path(L"site.nbp"), path(L"a.pts")});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string noArchive = ": the archive is damaged: it is no zip archive: no record closes it";
+    EXPECT_EQ(result.output, "nbexport: " + path(L"site.nbp") + noArchive + "; " + path(L"site Support/site.nbp.bk3") +
+                                 noArchive + "; " + path(L"site Support/site.nbp.bk2") +
+                                 ": cannot be examined: " + std::strerror(ELOOP) + "\n");
+}
+
 TEST_F(Host, NamesTheScansThatGotNoPanoramaAndWhy)
 {
     // The image's size becomes 0 and its bytes go: the tiles' places follow from the sizes, so the grid stays whole.
