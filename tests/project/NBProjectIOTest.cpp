@@ -448,9 +448,13 @@ TEST_F(NBProjectIOTest, EverySaveAtTheMomentOfARestoreIsKept)
             if (afterOpening)
                 afterOpening();
 
+            // The project's path holds the latest save or the backup, or, where no save was made and the damaged
+            // file cannot be kept under its name, the damaged file still.
             const std::string inPlace = readFile(project);
-            EXPECT_TRUE(inPlace == restored || (!saves.empty() && inPlace == saves.back())) << label << "\n"
-                                                                                            << attempt.text();
+            const bool keptAsItWas = saves.empty() && keepingError != 0 && inPlace == damaged;
+            EXPECT_TRUE(inPlace == restored || (!saves.empty() && inPlace == saves.back()) || keptAsItWas)
+                << label << "\n"
+                << attempt.text();
             // Whatever stays is at the project's path or named in the log: every save, and the damaged file when the
             // backup took its place, unless a save in place went into it.
             std::vector<std::string> kept;

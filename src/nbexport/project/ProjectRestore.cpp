@@ -19,21 +19,20 @@
 
 // What a restore does with each file that comes out of the project's place, by what a look at it proved:
 //
-// | came out            | proved                                  | done                          | said
-// |---------------------|-----------------------------------------|-------------------------------|-----------------------
-// | by the exchange     | the judged file                         | it becomes the .damaged file  | restored; kept as
-// |                     | the judged file, which cannot be moved  | it stays where it came out    | restored; kept as,
-// as |                     | another file: a save                    | swapped back                  | has changed;
-// again |                     | nothing: it cannot be compared          | swapped back                  | not restored;
-// again | by the swap back    | the backup's copy, byte for byte        | removed                       | | | another
-// file: a later save              | swapped in again, and what    | earlier version kept |                     | | that
-// brings out is kept       | |                     | nothing: it cannot be compared          | kept | what came out
-// kept | (no swap back)      |                                         | what was taken out is kept    | cannot be put
-// back
+// | came out          | proved                                   | done                             | said
+// |-------------------|------------------------------------------|----------------------------------|--------------------
+// | by the exchange   | the judged file                          | it becomes the .damaged file     | restored; kept as
+// |                   | the judged file, which cannot be moved   | swapped back                     | read instead; why
+// |                   | another file: a save                     | swapped back                     | changed; again
+// |                   | nothing: it cannot be compared           | swapped back                     | not restored;
+// again | by the swap back  | the backup's copy, byte for byte         | removed                          | | | another
+// file: a later save               | swapped in again, and what that  | changed; kept as |                   | | brings
+// out is kept               | |                   | nothing: it cannot be compared           | kept | kept as | (no
+// swap back)    |                                          | what was taken out is kept       | not put back; kept as
 //
-// Where the file system cannot exchange, the project file is checked, moved aside and proved before the backup's copy
-// takes the empty place by a move that replaces nothing; then the same holds, with a move back for the swap back. A
-// project file that was missing takes nothing out: its place is taken unless a file appeared there.
+// Where the file system cannot exchange, the project file is checked, moved aside, proved and kept as the damaged file
+// before the backup's copy takes the empty place by a move that replaces nothing; a move back stands for the swap
+// back. A project file that was missing takes nothing out: its place is taken unless a file has appeared there.
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -143,7 +142,7 @@ private:
     Ending takePlaceOfMissingAfterCheck();
     Ending exchangeForJudged();
     Ending moveAsideForJudged();
-    Ending keepDamaged(StagedFile& takenOut, Ending ending);
+    bool keepDamaged(StagedFile& takenOut);
     Ending swapBack(Ending ending);
     Ending moveBack(StagedFile& takenOut, Ending ending);
     Proof isJudged(const std::wstring& takenOut);
@@ -163,8 +162,10 @@ private:
     std::optional<Filesystem::FileIdentity> m_ownCopy;
     /// The system's reason why what was taken out cannot be compared or put back.
     int m_error = 0;
-    /// Where each file that left the project's place and stays is kept, for the log.
-    std::vector<std::string> m_kept;
+    /// Where the damaged file is kept, once it is.
+    std::wstring m_damaged;
+    /// What became of each file that left the project's place, for the log.
+    std::vector<std::string> m_notes;
 };
 
 bool Restoration::run()
@@ -220,7 +221,8 @@ Restoration::Ending Restoration::exchangeForJudged()
     runHook(afterTakingOut());
     switch (isJudged(m_staged.path())) {
     case Proof::Same:
-        return keepDamaged(m_staged, Ending::Restored);
+        // A damaged file that cannot be kept under its name goes back, and the project stays as it was.
+        return keepDamaged(m_staged) ? Ending::Restored : swapBack(Ending::ReadInstead);
     case Proof::Other:
         return swapBack(Ending::Changed);
     case Proof::Unknown:
@@ -229,8 +231,8 @@ Restoration::Ending Restoration::exchangeForJudged()
     return swapBack(Ending::NotCompared);
 }
 
-/// Where the file system cannot exchange: the earlier check, then the project file is moved aside, proved, and only
-/// then does the backup's copy take the empty place.
+/// Where the file system cannot exchange: the earlier check, then the project file is moved aside, proved and kept as
+/// the damaged file, and only then does the backup's copy take the empty place.
 Restoration::Ending Restoration::moveAsideForJudged()
 {
     if (Filesystem::fileIdentity(m_projectPath) != judgedIdentity())
@@ -241,27 +243,33 @@ Restoration::Ending Restoration::moveAsideForJudged()
     runHook(afterTakingOut());
     if (const Proof proof = isJudged(takenOut.path()); proof != Proof::Same)
         return moveBack(takenOut, proof == Proof::Other ? Ending::Changed : Ending::NotCompared);
+    if (!keepDamaged(takenOut))
+        return moveBack(takenOut, Ending::ReadInstead);
     const Filesystem::AtomicMove placed = moveUnlessTakenAfterLook(m_staged.path(), m_target);
     if (placed.done())
-        return keepDamaged(takenOut, Ending::Restored);
-    // A save took the empty place: it stays.
+        return Ending::Restored;
+    // A save took the empty place: it stays, and so does the damaged file.
     if (placed.error == EEXIST)
-        return keepDamaged(takenOut, Ending::Changed);
-    return moveBack(takenOut, Ending::ReadInstead);
+        return Ending::Changed;
+    // The damaged file goes back, and its note with it.
+    if (moveUnlessTakenAfterLook(m_damaged, m_target).done())
+        m_notes.pop_back();
+    return Ending::ReadInstead;
 }
 
 /// The judged file itself becomes the damaged file, so that what is still written into it through a descriptor stays.
-Restoration::Ending Restoration::keepDamaged(StagedFile& takenOut, Ending ending)
+/// False when it cannot be moved there, with a note of why.
+bool Restoration::keepDamaged(StagedFile& takenOut)
 {
     const DamagedName name = keepAsDamaged(m_projectPath, takenOut.path());
-    if (name.taken) {
-        takenOut.keep();
-        m_kept.push_back("the damaged file is kept as " + wideToUtf8(name.path));
-    } else {
-        keep(takenOut, "the damaged file");
-        m_kept.back() += withSystemReason(", as it cannot be moved to " + wideToUtf8(name.path), name.error);
+    if (!name.taken) {
+        m_notes.push_back(withSystemReason("the damaged file cannot be moved to " + wideToUtf8(name.path), name.error));
+        return false;
     }
-    return ending;
+    takenOut.keep();
+    m_damaged = name.path;
+    m_notes.push_back("the damaged file is kept as " + wideToUtf8(name.path));
+    return true;
 }
 
 /// What the swap back brings out of the project's place is the backup's copy, or a save that took its place since.
@@ -277,9 +285,10 @@ Restoration::Ending Restoration::swapBack(Ending ending)
         return ending;
     case Proof::Other:
         // A later save: it takes the place again, so that the place holds the latest one.
-        keep(m_staged,
-             Filesystem::exchange(m_staged.path(), m_target).done() ? "an earlier version" : "a later version");
-        return ending;
+        keep(m_staged, Filesystem::exchange(m_staged.path(), m_target).done()
+                           ? "what stood in its place before that save"
+                           : "a later save");
+        return Ending::Changed;
     case Proof::Unknown:
         break;
     }
@@ -287,13 +296,16 @@ Restoration::Ending Restoration::swapBack(Ending ending)
     return ending;
 }
 
+/// What was taken out goes back to the empty place, unless a save has taken it since.
 Restoration::Ending Restoration::moveBack(StagedFile& takenOut, Ending ending)
 {
-    if (moveUnlessTakenAfterLook(takenOut.path(), m_target).done())
+    const Filesystem::AtomicMove back = moveUnlessTakenAfterLook(takenOut.path(), m_target);
+    if (back.done()) {
         takenOut.keep();
-    else
-        keep(takenOut, "what was taken out of its place");
-    return ending;
+        return ending;
+    }
+    keep(takenOut, "what was taken out of its place");
+    return back.error == EEXIST ? Ending::Changed : ending;
 }
 
 /// Whether `takenOut` is the very file that was judged, as it was: its identity but for the rename, and its bytes.
@@ -332,7 +344,7 @@ std::optional<Filesystem::FileIdentity> Restoration::judgedIdentity() const
 void Restoration::keep(StagedFile& file, const std::string& what)
 {
     file.keep();
-    m_kept.push_back(what + " is kept as " + wideToUtf8(file.path()));
+    m_notes.push_back(what + " is kept as " + wideToUtf8(file.path()));
 }
 
 void Restoration::say(Ending ending) const
@@ -358,8 +370,8 @@ void Restoration::say(Ending ending) const
         said = withSystemReason("is replaced by " + backup + " and cannot be put back", m_error);
         break;
     }
-    for (const std::string& kept : m_kept)
-        said += "; " + kept;
+    for (const std::string& note : m_notes)
+        said += "; " + note;
     if (ending == Ending::Changed || ending == Ending::NotCompared)
         said += "; open it again";
     logFileProblem(m_projectPath, said);

@@ -23,8 +23,9 @@ struct JudgedFile
 /// Another program may save the project at any moment of this, and no save is lost. The backup takes the place in one
 /// step, and only then is what came out compared with what was judged. The judged file itself, never a copy of it,
 /// becomes `<name>.nbp.damaged` in the support folder (or `.damaged2`, and so on, by a move that never replaces), so
-/// that what a program still writes into it through an open descriptor is kept there. Anything else that came out is
-/// put back, and what a save put in the meantime stays at the path. Nothing that leaves the path is removed unless it
+/// that what a program still writes into it through an open descriptor is kept there; when it cannot be moved there,
+/// it goes back, and the project stays as it was. Anything else that came out is put back, and what a save put in the
+/// meantime stays at the path. Nothing that leaves the path is removed unless it
 /// is, byte for byte, the backup's copy that this put there. Where the file system cannot exchange two files in one
 /// step, the project file is checked first and then moved aside before the backup takes the place, so that the path
 /// is empty for that moment.
