@@ -19,16 +19,19 @@
 
 // What a restore does with each file that comes out of the project's place, by what a look at it proved:
 //
-// | came out          | proved                                   | done                             | said
-// |-------------------|------------------------------------------|----------------------------------|--------------------
-// | by the exchange   | the judged file                          | it becomes the .damaged file     | restored; kept as
-// |                   | the judged file, which cannot be moved   | swapped back                     | read instead; why
-// |                   | another file: a save                     | swapped back                     | changed; again
-// |                   | nothing: it cannot be compared           | swapped back                     | not restored;
-// again | by the swap back  | the backup's copy, byte for byte         | removed                          | | | another
-// file: a later save               | swapped in again, and what that  | changed; kept as |                   | | brings
-// out is kept               | |                   | nothing: it cannot be compared           | kept | kept as | (no
-// swap back)    |                                          | what was taken out is kept       | not put back; kept as
+// clang-format off
+// | came out         | proved                           | done                            | said                      |
+// |------------------|----------------------------------|---------------------------------|---------------------------|
+// | by the exchange  | the judged file                  | it becomes the .damaged file    | restored; kept as         |
+// |                  | the judged file, but not movable | swapped back                    | read instead; why         |
+// |                  | another file: a save             | swapped back                    | changed; open it again    |
+// |                  | nothing: it cannot be compared   | swapped back                    | not restored; open again  |
+// | by the swap back | the backup's copy, byte for byte | removed                         |                           |
+// |                  | another file: a later save       | swapped in again; what comes    | changed; kept as          |
+// |                  |                                  | out of that is kept             |                           |
+// |                  | nothing: it cannot be compared   | kept                            | kept as                   |
+// | (no swap back)   |                                  | what was taken out is kept      | not put back; kept as     |
+// clang-format on
 //
 // Where the file system cannot exchange, the project file is checked, moved aside, proved and kept as the damaged file
 // before the backup's copy takes the empty place by a move that replaces nothing; a move back stands for the swap
