@@ -86,7 +86,8 @@ TEST(FirstStart, OfTheXmlLibraryIsTriedAgainAfterItRanOutOfMemory)
             return parser.parse(path, &document) && document.getRoot()->childCount() == 1;
         },
         [&] { Filesystem::removeAll(folder.path()); });
-    // The XML library starts when ours is loaded, so no first parse can leave it half-started.
+    // The first parse starts the XML library, so each request of that start is refused too: none may leave it
+    // half-started for the next parse.
     EXPECT_EQ(ranOutAgain, 0);
 }
 

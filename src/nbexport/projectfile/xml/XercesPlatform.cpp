@@ -1,41 +1,77 @@
 #include <nbexport/projectfile/xml/XercesPlatform.h>
 
 #include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/util/EncodingValidator.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PanicHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLInitializer.hpp>
 
 #include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace Varnholt::Stratavox::XercesPlatform {
 namespace {
 
-/// Xerces 3.2 takes some 0.75 MB to start, in about four thousand pieces. Should it ever take more, the rest comes
-/// from `operator new`, where a failure cannot be undone.
+/// Xerces 3.2 takes some 0.75 MB to start, in about 3,800 pieces. Should it ever take more, the rest comes from
+/// `operator new`, and a start that then fails is not tried again.
 constexpr std::size_t kStartMemory = std::size_t{2} << 20U;
 
 /// Xerces' own handler ends the process. It panics when it cannot get what it needs, so this one ends the call the
-/// way running out of memory does.
+/// way running out of memory does. While Xerces starts, it notes the first reason, which tells what can be undone.
 class ThrowingPanicHandler final : public xercesc::PanicHandler
 {
 public:
-    void panic(const PanicReasons /*reason*/) override { throw std::bad_alloc(); }
+    void beginStart()
+    {
+        m_starting = true;
+        m_firstReason.reset();
+    }
+    /// The first reason that Xerces gave while it started, if it panicked.
+    std::optional<PanicReasons> endStart()
+    {
+        m_starting = false;
+        return m_firstReason;
+    }
+
+    void panic(const PanicReasons reason) override
+    {
+        if (m_starting && !m_firstReason)
+            m_firstReason = reason;
+        throw std::bad_alloc();
+    }
+
+private:
+    bool m_starting = false;
+    std::optional<PanicReasons> m_firstReason;
 };
 
 /// Xerces' memory manager for the life of the process, like its default one, except that while Xerces starts it hands
-/// out the block set aside for that. What Xerces gives back of that block is not used again.
+/// out a block set aside for that start. What Xerces gives back of a block is not used again, and a block stays until
+/// the process ends, since Xerces may hold pieces of it.
 class StartingMemory final : public xercesc::MemoryManager
 {
 public:
-    /// Takes the block, or throws `std::bad_alloc`.
-    StartingMemory() : m_block(std::make_unique<std::byte[]>(kStartMemory)) {}
-
-    /// Afterwards everything comes from the global `operator new`.
-    void endStart() { m_starting = false; }
+    /// Takes a block, or throws `std::bad_alloc` and changes nothing.
+    void beginStart()
+    {
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_blocks.push_back(std::make_unique<std::byte[]>(kStartMemory));
+        m_used = 0;
+        m_starting = true;
+        m_overflowed = false;
+    }
+    /// Afterwards everything comes from the global `operator new`. False when the start took more than the block.
+    bool endStart()
+    {
+        m_starting = false;
+        return !m_overflowed;
+    }
 
     xercesc::MemoryManager* getExceptionMemoryManager() override { return this; }
 
@@ -44,10 +80,11 @@ public:
         constexpr std::size_t kAlignment = alignof(std::max_align_t);
         const std::size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
         if (m_starting && rounded <= kStartMemory - m_used) {
-            void* const piece = m_block.get() + m_used;
+            void* const piece = m_blocks.back().get() + m_used;
             m_used += rounded;
             return piece;
         }
+        m_overflowed = m_overflowed || m_starting;
         try {
             return ::operator new(size);
         } catch (const std::bad_alloc&) {
@@ -59,28 +96,45 @@ public:
     void deallocate(void* const memory) override
     {
         const auto* const bytes = static_cast<const std::byte*>(memory);
-        if (bytes >= m_block.get() && bytes < m_block.get() + kStartMemory)
-            return;
+        for (const std::unique_ptr<std::byte[]>& block : m_blocks) {
+            if (bytes >= block.get() && bytes < block.get() + kStartMemory)
+                return;
+        }
         ::operator delete(memory);
     }
 
 private:
-    std::unique_ptr<std::byte[]> m_block;
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     std::size_t m_used = 0;
-    bool m_starting = true;
+    bool m_starting = false;
+    bool m_overflowed = false;
+};
+
+/// The last step of Xerces' start, which makes the objects its parsers share. It is no part of Xerces' public
+/// interface, but the one way to finish a start that failed before the first of those objects was made.
+struct StaticData : xercesc::XMLInitializer
+{
+    using XMLInitializer::initializeStaticData;
 };
 
 enum class State
 {
     Stopped,
+    /// Xerces started but for its static data, none of which was made.
+    StaticDataMissing,
     Started,
-    /// Xerces failed half-way through its start.
+    /// Xerces failed half-way through its start, where that cannot be undone.
     Broken
 };
 
 class Platform
 {
 public:
+    Platform() = default;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    /// Gives back the use of Xerces that the first parse took. Xerces stops unless the host still uses it.
     ~Platform()
     {
         if (m_state == State::Started)
@@ -92,45 +146,76 @@ public:
         if (m_state.load(std::memory_order_acquire) == State::Started)
             return;
         const std::scoped_lock lock(m_mutex);
-        if (m_state == State::Broken)
-            throw std::bad_alloc();
-        if (m_state == State::Started)
+        switch (m_state.load(std::memory_order_relaxed)) {
+        case State::Started:
             return;
-        // Before Xerces is touched: failing here leaves nothing to undo. Afterwards Xerces keeps the manager.
-        m_memory = std::make_unique<StartingMemory>();
-        m_state = State::Broken;
-        xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, &m_panicHandler,
-                                              m_memory.get());
-        m_memory->endStart();
+        case State::Broken:
+            throw std::bad_alloc();
+        case State::StaticDataMissing:
+            startOurOwn([] { StaticData::initializeStaticData(); });
+            break;
+        case State::Stopped:
+            if (xercesc::XMLPlatformUtils::fgMemoryManager != nullptr) {
+                // The host started Xerces: this only counts our use of it, and cannot fail.
+                xercesc::XMLPlatformUtils::Initialize();
+            } else {
+                startOurOwn([this] {
+                    xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr,
+                                                          &m_panicHandler, &m_memory);
+                });
+            }
+            break;
+        }
         m_state.store(State::Started, std::memory_order_release);
     }
 
 private:
+    template <class Step>
+    void startOurOwn(const Step& step)
+    {
+        // Before Xerces is touched: failing here leaves nothing to undo.
+        m_memory.beginStart();
+        m_panicHandler.beginStart();
+        try {
+            step();
+        } catch (...) {
+            m_state.store(afterFailedStart(), std::memory_order_relaxed);
+            throw;
+        }
+        m_memory.endStart();
+        m_panicHandler.endStart();
+    }
+
+    /// Xerces' `Terminate` expects every piece of a start to be there, and crashes after most failures half-way. With
+    /// every request of its memory manager served from the block, only two requests of the start can still fail, both
+    /// of them from the global `operator new` for an object of its static data, and both end the start by way of a
+    /// panic for that: the first object, after which the static data is simply made again, and one near the end, after
+    /// which `Terminate` undoes the start. Anything else leaves Xerces as it is.
+    State afterFailedStart()
+    {
+        const bool fromTheBlock = m_memory.endStart();
+        const std::optional<xercesc::PanicHandler::PanicReasons> reason = m_panicHandler.endStart();
+        if (!fromTheBlock || reason != xercesc::PanicHandler::Panic_AllStaticInitErr)
+            return State::Broken;
+        if (xercesc::EncodingValidator::instance() == nullptr)
+            return State::StaticDataMissing;
+        xercesc::XMLPlatformUtils::Terminate();
+        return State::Stopped;
+    }
+
     ThrowingPanicHandler m_panicHandler;
-    std::unique_ptr<StartingMemory> m_memory;
+    StartingMemory m_memory;
     std::mutex m_mutex; ///< Held while Xerces starts.
     std::atomic<State> m_state{State::Stopped};
 };
 
 Platform& platform()
 {
-    // Destroyed after every parse of the process has ended, and with the memory manager after Xerces has stopped.
+    // Made by the first parse, so that loading the library touches nothing of Xerces. Destroyed after every parse of
+    // the process has ended, and with the memory manager after Xerces has stopped.
     static Platform platform;
     return platform;
 }
-
-/// Xerces takes two requests of its start from the global `operator new`, where a failure cannot be undone. So it
-/// starts when the library is loaded, before any call, and no call is the one in which it can fail so. Should memory
-/// run out even then, the first parse tries again.
-[[maybe_unused]] const bool startedWithTheLibrary = [] {
-    try {
-        platform().start();
-        return true;
-    } catch (...) {
-        // Nothing may leave the loading of the library; the first parse says what went wrong.
-        return false;
-    }
-}();
 
 } // namespace
 

@@ -2,14 +2,19 @@
 
 namespace Varnholt::Stratavox::XercesPlatform {
 
-/// Starts Xerces for this process unless that has been done; any thread may call it, before each parse.
+/// Makes sure that Xerces is started for this process; any thread may call it, before each parse. Loading the library
+/// starts nothing: the first call does, under a lock.
 ///
-/// Xerces cannot undo a start that failed half-way, nor do it again: it would stay half-started for good. So the
-/// memory that the start takes from Xerces' memory manager is set aside first, in one block, and a start fails
-/// only before Xerces is touched, with `std::bad_alloc`, and is tried again by the next call. Xerces' other failures
-/// (a panic, which its own handler answers by ending the process) throw `std::bad_alloc` too; a start that fails so
-/// cannot be tried again, and every later call throws. That can happen only when the library is loaded, which starts
-/// Xerces before any call. Xerces is stopped when the process ends.
+/// When the host has started Xerces already, the call only counts a use of it, as Xerces' `Initialize` does, and the
+/// parses go through the host's memory manager and panic handler. Otherwise Xerces is started with a memory manager
+/// and a panic handler of this library's, and the panic handler throws `std::bad_alloc` instead of ending the process.
+/// Either way the use is given back only when the library is unloaded or the process ends, so that a host's own
+/// `Terminate` does not stop Xerces under a later parse.
+///
+/// Xerces cannot undo a start that failed half-way, nor do it again. So the memory that the start takes from the
+/// memory manager is set aside first, in one block, and what can still fail is undone or finished later: a start that
+/// failed for want of memory throws `std::bad_alloc`, and the next call tries again. A start that failed otherwise, as
+/// when Xerces finds no transcoder, cannot be tried again, and every later call throws `std::bad_alloc`.
 void start();
 
 } // namespace Varnholt::Stratavox::XercesPlatform
