@@ -29,6 +29,13 @@ class NBProjectIO;
 ///     NBProjectData project;
 ///     NBProjectIO file(path);
 ///     const NBCode code = ProjectDescription(&project, path).load(file);
+///
+/// The document is parsed with Xerces, which the first load starts unless the host has. A host that uses Xerces
+/// itself starts it before the library's first load, with its own memory manager and panic handler if it likes; the
+/// library's parses then go through them. Those two must live until the process ends, since the library keeps its use
+/// of Xerces until then: the host's own `Terminate` is then safe at any time, except at the same time as a load that
+/// is the library's first, as Xerces' start and stop are not thread-safe. Started later, Xerces keeps the settings of
+/// the library's first load.
 class ProjectDescription
 {
 public:
