@@ -880,9 +880,14 @@ TEST(XmlNormalisationTest, AddsUpperCaseAttributesAtTwoPlacesAndDropsWhatIsNotKe
     EXPECT_EQ(readFile(path), truncated);
     {
         const FullDisk disk(5);
-        EXPECT_EQ(sanitizeXml(path).problem, "the temporary file cannot be written");
+        EXPECT_EQ(sanitizeXml(path).problem, "the temporary file cannot be written: File too large");
     }
-    EXPECT_EQ(sanitizeXml(folder / L"none.xml").problem, "the temporary file cannot be read");
+    EXPECT_EQ(sanitizeXml(folder / L"none.xml").problem,
+              "the temporary file cannot be read: No such file or directory");
+    {
+        const FewFileDescriptors none(0);
+        EXPECT_EQ(sanitizeXml(path).problem, "the temporary file cannot be read: Too many open files");
+    }
 }
 
 TEST(XmlNormalisationTest, ReplacesDashesWhereverTheTextIsCut)

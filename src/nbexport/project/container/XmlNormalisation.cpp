@@ -1,8 +1,9 @@
 #include <nbexport/project/container/XmlNormalisation.h>
 
 #include <nbexport/foundation/Memory.h>
-#include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/container/DashReplacingWriter.h>
 #include <nbexport/projectfile/xml/CxmlTranscoder.h>
@@ -10,7 +11,10 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <fstream>
+#include <memory>
+#include <new>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -54,24 +58,63 @@ void addUpperCaseAttributes(pugi::xml_node root)
     }
 }
 
-/// Empty when the document fits into the memory that is available; then the library may take it whole.
-std::string lackOfMemory(const std::wstring& path)
+/// Empty when a document of `size` bytes fits into the memory that is available; then it may be taken whole.
+std::string lackOfMemory(std::uint64_t size)
 {
     NBMemoryStats memory;
     Memory::getMemoryStats(memory);
-    const std::uint64_t size = Filesystem::fileSize(path).value_or(0);
     if (memory.available == 0 || size <= memory.available)
         return {};
     return fmt::format("it needs {} bytes of memory, and {} are available", size, memory.available);
 }
 
-/// Whether a load that failed says nothing about the document itself.
-const char* loadProblem(pugi::xml_parse_status status)
+std::string cannotRead(int error)
+{
+    return error != 0 ? withSystemReason("the temporary file cannot be read", error)
+                      : "the temporary file cannot be read, as it has become shorter";
+}
+
+/// The document's bytes, read whole by us rather than by pugixml, which answers a failed read or seek with an empty
+/// or cut document, as if the file were damaged, and loses the system's reason.
+struct DocumentText
+{
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    /// Why it cannot be read or held, for `Normalisation::problem`; otherwise empty.
+    std::string problem;
+};
+
+DocumentText unavailable(std::string problem)
+{
+    DocumentText text;
+    text.problem = std::move(problem);
+    return text;
+}
+
+DocumentText readDocument(const std::wstring& path)
+{
+    NBMemoryMapFile file(path);
+    if (!file.createFileHandleOnlyRead())
+        return unavailable(withSystemReason("the temporary file cannot be read", errno));
+    if (std::string lack = lackOfMemory(file.getFileSize()); !lack.empty())
+        return unavailable(std::move(lack));
+    DocumentText text;
+    try {
+        text.bytes = std::make_unique_for_overwrite<char[]>(file.getFileSize());
+    } catch (const std::bad_alloc&) {
+        return unavailable("there is not enough memory to hold it");
+    }
+    text.size = file.getFileSize();
+    errno = 0;
+    if (!file.readFile(text.bytes.get(), text.size))
+        return unavailable(cannotRead(errno));
+    return text;
+}
+
+/// Whether a parse that failed says nothing about the document itself.
+const char* parseProblem(pugi::xml_parse_status status)
 {
     switch (status) {
-    case pugi::status_file_not_found:
-    case pugi::status_io_error:
-        return "the temporary file cannot be read";
     case pugi::status_out_of_memory:
         return "there is not enough memory to hold it";
     case pugi::status_internal_error:
@@ -81,39 +124,82 @@ const char* loadProblem(pugi::xml_parse_status status)
     }
 }
 
+/// The file that the normalised document is written into, which keeps the system's reason for the first failure:
+/// the stream itself keeps none, and a later call may change `errno`.
+class DocumentFile
+{
+public:
+    explicit DocumentFile(const std::wstring& path) : m_stream(Filesystem::toNative(path), std::ios::binary)
+    {
+        check();
+    }
+
+    std::ostream& stream() { return m_stream; }
+    /// Notes the reason if the stream has just failed.
+    void check()
+    {
+        if (!m_stream && !m_failed) {
+            m_failed = true;
+            m_error = errno;
+        }
+    }
+    /// Empty when every byte has reached the file; otherwise the problem.
+    std::string close()
+    {
+        m_stream.close();
+        check();
+        return m_failed ? withSystemReason("the temporary file cannot be written", m_error) : std::string();
+    }
+
+private:
+    std::ofstream m_stream;
+    bool m_failed = false;
+    int m_error = 0;
+};
+
 /// Hands the document on as the library writes it out, so that its text is never held whole.
 class PugiWriter final : public pugi::xml_writer
 {
 public:
-    explicit PugiWriter(DashReplacingWriter& target) : m_target(target) {}
+    PugiWriter(DashReplacingWriter& target, DocumentFile& file) : m_target(target), m_file(file) {}
 
-    void write(const void* data, std::size_t size) override { m_target.write(static_cast<const char*>(data), size); }
+    void write(const void* data, std::size_t size) override
+    {
+        m_target.write(static_cast<const char*>(data), size);
+        m_file.check();
+    }
 
 private:
     DashReplacingWriter& m_target;
+    DocumentFile& m_file;
 };
 
 } // namespace
 
 Normalisation sanitizeXml(const std::wstring& path)
 {
-    if (std::string lack = lackOfMemory(path); !lack.empty())
-        return {Normalisation::Outcome::NotPossible, std::move(lack)};
-    const std::filesystem::path file = Filesystem::toNative(path);
+    // Declared before the document, which points into it.
+    DocumentText text = readDocument(path);
+    if (!text.problem.empty())
+        return {Normalisation::Outcome::NotPossible, std::move(text.problem)};
     pugi::xml_document document;
     const pugi::xml_parse_status status =
-        document.load_file(file.c_str(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol).status;
-    if (const char* problem = loadProblem(status))
+        document
+            .load_buffer_inplace(text.bytes.get(), text.size, pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol)
+            .status;
+    if (const char* problem = parseProblem(status))
         return {Normalisation::Outcome::NotPossible, problem};
     if (status == pugi::status_ok)
         addUpperCaseAttributes(document.child("Varnholt"));
 
-    std::ofstream output(file, std::ios::binary);
-    DashReplacingWriter dashes(output);
-    PugiWriter writer(dashes);
+    DocumentFile file(path);
+    DashReplacingWriter dashes(file.stream());
+    PugiWriter writer(dashes, file);
     document.save(writer, "", pugi::format_no_declaration);
-    if (!dashes.finish())
-        return {Normalisation::Outcome::NotPossible, "the temporary file cannot be written"};
+    dashes.finish();
+    file.check();
+    if (std::string problem = file.close(); !problem.empty())
+        return {Normalisation::Outcome::NotPossible, std::move(problem)};
     return {status == pugi::status_ok ? Normalisation::Outcome::Complete : Normalisation::Outcome::Truncated, {}};
 }
 

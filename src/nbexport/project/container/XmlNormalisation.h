@@ -14,12 +14,15 @@ struct Normalisation
     enum class Outcome
     {
         Complete,
-        Truncated,   ///< The document is not well-formed. It is rewritten as far as it goes.
-        NotPossible, ///< It cannot be read, held in memory or written back.
+        Truncated, ///< The document is not well-formed. It is rewritten as far as it goes.
+        /// It cannot be read, held in memory or written back. A failed read is never taken for a document that is not
+        /// well-formed.
+        NotPossible,
     };
 
     Outcome outcome = Outcome::Complete;
-    /// Why it was not possible, for a message that names the project; otherwise empty.
+    /// Why it was not possible, with the system's reason where it gave one, for a message that names the project;
+    /// otherwise empty.
     std::string problem;
 };
 
