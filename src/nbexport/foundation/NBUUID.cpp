@@ -1,7 +1,9 @@
 #include <nbexport/foundation/NBUUID.h>
 
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
 
+#include <boost/uuid/entropy_error.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/string_generator.hpp>
 #include <fmt/format.h>
@@ -31,9 +33,20 @@ std::string dashedDigits(const NBUUID::Bytes& bytes, std::string_view digits)
     return text;
 }
 
+NBUUID::Bytes randomBytes()
+{
+    try {
+        return bytesOf(boost::uuids::random_generator()());
+    } catch (const boost::uuids::entropy_error& error) {
+        // Its own message names only the call that failed.
+        throw std::runtime_error(
+            withSystemReason("cannot make a random identifier", static_cast<int>(error.errcode())));
+    }
+}
+
 } // namespace
 
-NBUUID::NBUUID() : m_bytes(bytesOf(boost::uuids::random_generator()())) {}
+NBUUID::NBUUID() : m_bytes(randomBytes()) {}
 
 std::string NBUUID::CreateLegacyString(const NBUUID& id)
 {

@@ -17,7 +17,8 @@ public:
     /// The identifier of nothing: all zeros.
     static const NBUUID nil_uuid;
 
-    /// Makes a new random identifier. Start from `nil_uuid` where none is wanted.
+    /// Makes a new random identifier. Start from `nil_uuid` where none is wanted. Throws `std::runtime_error` with the
+    /// system's reason when the system gives no random bytes: "cannot make a random identifier: Input/output error".
     NBUUID();
     constexpr explicit NBUUID(const Bytes& bytes) : m_bytes(bytes) {}
 
