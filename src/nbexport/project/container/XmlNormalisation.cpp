@@ -11,10 +11,10 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <memory>
-#include <new>
 
 namespace Varnholt::Stratavox::Project {
 namespace {
@@ -74,11 +74,17 @@ std::string cannotRead(int error)
                       : "the temporary file cannot be read, as it has become shorter";
 }
 
+/// Gives memory back to pugixml's allocator, which the document's text comes from as when pugixml reads a file itself.
+struct PugiMemory
+{
+    void operator()(char* memory) const { pugi::get_memory_deallocation_function()(memory); }
+};
+
 /// The document's bytes, read whole by us rather than by pugixml, which answers a failed read or seek with an empty
 /// or cut document, as if the file were damaged, and loses the system's reason.
 struct DocumentText
 {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char, PugiMemory> bytes;
     std::size_t size = 0;
     /// Why it cannot be read or held, for `Normalisation::problem`; otherwise empty.
     std::string problem;
@@ -99,12 +105,10 @@ DocumentText readDocument(const std::wstring& path)
     if (std::string lack = lackOfMemory(file.getFileSize()); !lack.empty())
         return unavailable(std::move(lack));
     DocumentText text;
-    try {
-        text.bytes = std::make_unique_for_overwrite<char[]>(file.getFileSize());
-    } catch (const std::bad_alloc&) {
-        return unavailable("there is not enough memory to hold it");
-    }
     text.size = file.getFileSize();
+    text.bytes.reset(static_cast<char*>(pugi::get_memory_allocation_function()(std::max<std::size_t>(text.size, 1))));
+    if (!text.bytes)
+        return unavailable("there is not enough memory to hold it");
     errno = 0;
     if (!file.readFile(text.bytes.get(), text.size))
         return unavailable(cannotRead(errno));
@@ -178,14 +182,14 @@ private:
 
 Normalisation sanitizeXml(const std::wstring& path)
 {
-    // Declared before the document, which points into it.
     DocumentText text = readDocument(path);
     if (!text.problem.empty())
         return {Normalisation::Outcome::NotPossible, std::move(text.problem)};
     pugi::xml_document document;
     const pugi::xml_parse_status status =
         document
-            .load_buffer_inplace(text.bytes.get(), text.size, pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol)
+            .load_buffer_inplace_own(text.bytes.release(), text.size,
+                                     pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol)
             .status;
     if (const char* problem = parseProblem(status))
         return {Normalisation::Outcome::NotPossible, problem};
