@@ -84,7 +84,8 @@ public:
             m_used += rounded;
             return piece;
         }
-        m_overflowed = m_overflowed || m_starting;
+        if (m_starting)
+            m_overflowed = true;
         try {
             return ::operator new(size);
         } catch (const std::bad_alloc&) {
