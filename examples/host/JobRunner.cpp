@@ -4,11 +4,13 @@
 #include <host/Outcome.h>
 
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <future>
 #include <iomanip>
 #include <iostream>
@@ -128,8 +130,10 @@ void runJob(Export::NBExportProcess& job, const std::wstring& output, const std:
 void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder, const std::function<void()>& watch)
 {
     const bool existed = Filesystem::exists(folder);
-    if (!Filesystem::createDirectory(folder, true))
-        throw std::runtime_error(wideToUtf8(folder) + ": the folder cannot be created");
+    if (!Filesystem::createDirectory(folder, true)) {
+        const int error = errno;
+        throw std::runtime_error(withSystemReason(wideToUtf8(folder) + ": the folder cannot be created", error));
+    }
     try {
         runJob(job, folder, watch);
     } catch (...) {

@@ -18,6 +18,7 @@
 #include <nbexport/project/NBProjectData.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace Varnholt::Stratavox::Export {
@@ -145,10 +146,12 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     // A large image takes long to write, and a cancel must not wait for it, nor see it appear after all.
     if (written && putInPlaceUnlessCancelled([&] { return file.commit(); }))
         return;
+    if (written)
+        error = errno;
     if (isCancelled())
         return;
-    logFileProblem(path, written ? "cannot put the finished file in its place"
-                                 : withSystemReason("cannot write the image", error));
+    logFileProblem(path, withSystemReason(
+                             written ? "cannot put the finished file in its place" : "cannot write the image", error));
     fail(path);
 }
 

@@ -12,10 +12,12 @@
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/threads/PrepareAhead.h>
 #include <nbexport/foundation/units/NBUnitService.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -133,11 +135,13 @@ void ExportProject::closeOutput()
     // Closing a large file takes a while, and a cancel that comes meanwhile must keep the earlier file.
     if (closed && putInPlaceUnlessCancelled([this] { return m_output->commit(); }))
         return;
+    const int error = errno;
     if (isCancelled()) {
         setResult(NBCode::Cancelled);
         return;
     }
-    logFileProblem(m_path, closed ? "cannot put the finished file in its place" : getWriteFailure());
+    logFileProblem(m_path,
+                   closed ? withSystemReason("cannot put the finished file in its place", error) : getWriteFailure());
     setResult(NBCode::Failure, {NBExportProcessError::Type::FileNotWritten, m_path});
 }
 

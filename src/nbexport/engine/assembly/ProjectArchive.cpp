@@ -54,10 +54,15 @@ bool writeProjectArchive(const CnbpVarnholt& root, const std::wstring& projectPa
 {
     StagedFile staged(projectPath);
     int error = 0;
-    if (writeZip(staged.path(), toXml(root), error) && staged.commit())
+    const bool written = writeZip(staged.path(), toXml(root), error);
+    if (written && staged.commit())
         return true;
-    logFileProblem(reportedPath.empty() ? projectPath : reportedPath,
-                   withSystemReason("the project file cannot be written", error));
+    if (written)
+        error = errno;
+    logFileProblem(
+        reportedPath.empty() ? projectPath : reportedPath,
+        withSystemReason(written ? "the project file cannot be put in its place" : "the project file cannot be written",
+                         error));
     return false;
 }
 

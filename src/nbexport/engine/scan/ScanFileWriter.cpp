@@ -53,7 +53,10 @@ bool ScanFileWriter::finish()
     noteFailure();
     if (!m_stream.good())
         return failToWrite();
-    return m_staged.commit() || fail("cannot put the finished file in its place");
+    if (m_staged.commit())
+        return true;
+    const int error = errno;
+    return fail(withSystemReason("cannot put the finished file in its place", error));
 }
 
 template <class T>

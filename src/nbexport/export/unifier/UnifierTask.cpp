@@ -16,9 +16,11 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/project/container/ProjectPaths.h>
 
 #include <array>
+#include <cerrno>
 #include <set>
 
 namespace Varnholt::Stratavox::Export {
@@ -106,7 +108,8 @@ private:
             m_createdFolders.insert(missing);
         if (Filesystem::createDirectory(folder, true))
             return true;
-        logFileProblem(folder, "the folder cannot be created");
+        const int reason = errno;
+        logFileProblem(folder, withSystemReason("the folder cannot be created", reason));
         error = {NBExportProcessError::Type::FolderNotCreated, folder};
         return false;
     }
@@ -177,8 +180,9 @@ private:
     {
         if (stages.finishUnlessCancelled([&] { return file.commit(); }))
             return true;
+        const int error = errno;
         if (!stages.isCancelled())
-            logFileProblem(target, "the file could not be put in place");
+            logFileProblem(target, withSystemReason("the file could not be put in place", error));
         return false;
     }
 
@@ -192,7 +196,8 @@ private:
             return NBCode::Cancelled;
         SetAsideFile earlierScan(m_scanPath);
         if (!scan.commit()) {
-            logFileProblem(m_scanPath, "the scan could not be put in place");
+            const int error = errno;
+            logFileProblem(m_scanPath, withSystemReason("the scan could not be put in place", error));
             return NBCode::ScanWriteFailed;
         }
 

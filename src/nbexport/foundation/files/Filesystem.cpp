@@ -255,7 +255,13 @@ bool createDirectory(const std::wstring& path, bool recursive)
         fs::create_directories(toNative(path), error);
     else
         fs::create_directory(toNative(path), error);
-    return isDirectory(path);
+    // The look afterwards answers for a folder that another made meanwhile; but the creation's reason is the first.
+    const int created = error.value();
+    std::error_code looked;
+    if (fs::is_directory(toNative(path), looked))
+        return true;
+    errno = created != 0 ? created : looked ? looked.value() : ENOTDIR;
+    return false;
 }
 
 bool createTempDirectory(std::wstring& created, std::string& native, const std::wstring& name)
@@ -263,8 +269,10 @@ bool createTempDirectory(std::wstring& created, std::string& native, const std::
     constexpr std::wstring_view kUnique = L"XXXXXX";
     std::error_code error;
     const fs::path parent = fs::temp_directory_path(error);
-    if (error)
+    if (error) {
+        errno = error.value();
         return false;
+    }
 
     // One level only: a shared folder in between could belong to another user.
     std::string pattern = parent / toNative(safeFileName(name, L"temp") + L"-" + std::wstring(kUnique));
@@ -289,6 +297,8 @@ bool rename(const std::wstring& from, const std::wstring& to)
 {
     std::error_code error;
     fs::rename(toNative(from), toNative(to), error);
+    if (error)
+        errno = error.value();
     return !error;
 }
 

@@ -64,14 +64,15 @@ bool findFirstExisting(std::wstring& found, const std::wstring& path, const std:
 
 // Changing.
 
-/// True when the folder is there afterwards. With `recursive`, missing parents are created too.
+/// True when the folder is there afterwards. With `recursive`, missing parents are created too. False with the
+/// system's reason in `errno`: the creation's, or else the look's afterwards (ENOTDIR when something else is there).
 bool createDirectory(const std::wstring& path, bool recursive = false);
 /// Creates a new folder in the system's temporary folder that only this user can enter. `name` starts its name.
 /// `native` is its path in the system's own form, for removing it without allocating (NativeRemoval.h). Both are
-/// made before the folder, so that a failure leaves none behind.
+/// made before the folder, so that a failure leaves none behind. False with the system's reason in `errno`.
 bool createTempDirectory(std::wstring& created, std::string& native, const std::wstring& name);
 bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite = false);
-/// Moves a file within its file system, replacing `to` in one step.
+/// Moves a file within its file system, replacing `to` in one step. False with the system's reason in `errno`.
 bool rename(const std::wstring& from, const std::wstring& to);
 /// Lets the owner write the file, or makes it read-only.
 bool setWritePermissions(const std::wstring& path, bool readOnly);

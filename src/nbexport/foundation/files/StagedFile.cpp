@@ -6,6 +6,8 @@
 #include <nbexport/foundation/files/NativeRemoval.h>
 #include <nbexport/foundation/files/Presence.h>
 
+#include <cerrno>
+
 namespace Varnholt::Stratavox {
 namespace {
 
@@ -34,8 +36,12 @@ StagedFile::~StagedFile()
 
 bool StagedFile::commit()
 {
-    if (m_path == m_target)
-        return !Filesystem::isDirectory(m_target);
+    if (m_path == m_target) {
+        if (!Filesystem::isDirectory(m_target))
+            return true;
+        errno = EISDIR;
+        return false;
+    }
     return Filesystem::rename(m_path, m_target);
 }
 

@@ -19,6 +19,7 @@ public:
     /// Where to write. This is the target itself when that is a device or a pipe, which must not be replaced.
     const std::wstring& path() const { return m_path; }
 
+    /// Puts what was written in the target's place. False with the system's reason in `errno`.
     [[nodiscard]] bool commit();
     /// Leaves what is at `path` there when this goes, for a caller that has put something there that must stay.
     void keep() { m_nativePath.clear(); }
