@@ -58,20 +58,24 @@ NBCode ScanFileReader::readHeaderAndTable(OctreeFileHeader& header, std::vector<
     header = std::move(*decoded);
     if (!tableEndsFile(header, m_file.getFileSize()))
         return refuse("the scan file is not as long as its header says");
-    return readTable(header, table) ? code : refuse("the scan's container table is damaged");
+    if (readTable(header, table))
+        return code;
+    return refuse(errno != 0 ? unreadable("the scan's container table", errno)
+                             : "the scan's container table is damaged");
 }
 
 bool ScanFileReader::readContainer(const ContainerEntry& entry, ContainerPoints& points) const
 {
     const auto countAt = [&](std::uint64_t offset) { return offset == 0 ? 0 : entry.pointCount; };
-    if (readArray(entry.pointsOffset, entry.pointCount, points.records) &&
-        readArray(entry.segmentsOffset, countAt(entry.segmentsOffset), points.segmentIds) &&
-        readArray(entry.timestampsOffset, countAt(entry.timestampsOffset), points.timestamps) &&
-        points.checksum() == entry.checksum)
+    const bool read = readArray(entry.pointsOffset, entry.pointCount, points.records) &&
+                      readArray(entry.segmentsOffset, countAt(entry.segmentsOffset), points.segmentIds) &&
+                      readArray(entry.timestampsOffset, countAt(entry.timestampsOffset), points.timestamps);
+    const int error = read ? 0 : errno;
+    if (read && points.checksum() == entry.checksum)
         return true;
 
-    refuse(m_file.isOpen() ? "the points at offset " + std::to_string(entry.pointsOffset) + " are missing or damaged"
-                           : notOpen());
+    const std::string where = "the points at offset " + std::to_string(entry.pointsOffset);
+    refuse(!m_file.isOpen() ? notOpen() : error != 0 ? unreadable(where, error) : where + " are missing or damaged");
     return false;
 }
 
@@ -80,7 +84,7 @@ NBCode ScanFileReader::readHeaderBlock(HeaderBlock block) const
     if (!m_file.isOpen())
         return refuse(notOpen());
     if (!m_file.readAt(0, block.data(), block.size()))
-        return refuse("too short for a scan file");
+        return refuse(errno != 0 ? unreadable("the scan's header", errno) : "too short for a scan file");
 
     const NBCode code = OctreeFileHeader::checkVersion(block);
     if (isLoaded(code))
@@ -91,8 +95,10 @@ NBCode ScanFileReader::readHeaderBlock(HeaderBlock block) const
 
 bool ScanFileReader::readTable(const OctreeFileHeader& header, std::vector<ContainerEntry>& table) const
 {
-    if (!readArray(header.tableOffset, header.containerCount, table) ||
-        crc32c(table.data(), table.size() * sizeof(ContainerEntry)) != header.tableChecksum)
+    if (!readArray(header.tableOffset, header.containerCount, table))
+        return false;
+    errno = 0;
+    if (crc32c(table.data(), table.size() * sizeof(ContainerEntry)) != header.tableChecksum)
         return false;
 
     std::uint64_t pointCount = 0;
@@ -109,6 +115,11 @@ bool ScanFileReader::readArray(std::uint64_t offset, std::size_t count, std::vec
 {
     values.resize(count);
     return m_file.readAt(offset, values.data(), count * sizeof(T));
+}
+
+std::string ScanFileReader::unreadable(const std::string& part, int error)
+{
+    return withSystemReason(part + " cannot be read", error);
 }
 
 std::string ScanFileReader::notOpen() const

@@ -27,9 +27,13 @@ private:
     using HeaderBlock = std::span<std::byte, OctreeFileHeader::kSize>;
 
     NBCode readHeaderBlock(HeaderBlock block) const;
+    /// False with the system's reason in `errno` when it cannot be read, or 0 when it is damaged.
     bool readTable(const OctreeFileHeader& header, std::vector<ContainerEntry>& table) const;
+    /// False as `NBMemoryMapFile::readAt` is.
     template <class T>
     bool readArray(std::uint64_t offset, std::size_t count, std::vector<T>& values) const;
+    /// A read that the system refused proves nothing against the file: "the scan's header cannot be read: ...".
+    static std::string unreadable(const std::string& part, int error);
     /// Says why the file did not open, where the system said so.
     std::string notOpen() const;
     NBCode refuse(std::string_view problem, NBCode code = NBCode::InvalidScanFile) const;

@@ -57,16 +57,23 @@ bool NBMemoryMapFile::readFile(void* target, std::size_t size)
 
 bool NBMemoryMapFile::readAt(std::uint64_t offset, void* target, std::size_t size) const
 {
-    if (!isOpen() || offset > m_size || size > m_size - offset)
+    if (!isOpen() || offset > m_size || size > m_size - offset) {
+        errno = 0;
         return false;
+    }
 
     for (std::size_t done = 0; done < size;) {
         const ssize_t count =
             ::pread(m_descriptor, static_cast<char*>(target) + done, size - done, static_cast<off_t>(offset + done));
-        if (count > 0)
+        if (count > 0) {
             done += static_cast<std::size_t>(count);
-        else if (count == 0 || errno != EINTR)
+        } else if (count == 0) {
+            // The file has become shorter since it was opened.
+            errno = 0;
             return false;
+        } else if (errno != EINTR) {
+            return false;
+        }
     }
     return true;
 }

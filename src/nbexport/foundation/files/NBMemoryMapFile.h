@@ -32,10 +32,12 @@ public:
     /// False, and no move, when the offset lies beyond the end.
     bool setFilePointer(std::uint64_t offset);
     std::uint64_t getFilePointer() const { return m_position; }
-    /// Reads exactly `size` bytes at the file pointer and moves it on. False, and no move, when there are fewer.
+    /// Reads exactly `size` bytes at the file pointer and moves it on. False, and no move, as `readAt` is.
     bool readFile(void* target, std::size_t size);
 
-    /// Reads exactly `size` bytes at an offset. Several threads may do so at once.
+    /// Reads exactly `size` bytes at an offset. Several threads may do so at once. False when the file holds fewer,
+    /// or is not open, with `errno` 0: that is the file's fault; or when the system cannot read them, with its reason
+    /// in `errno`: that is no proof against the file.
     bool readAt(std::uint64_t offset, void* target, std::size_t size) const;
 
 private:
