@@ -40,11 +40,13 @@ void runBeforeReadingUnpacked(Testing::UnpackedStep step, const std::wstring& fo
 }
 
 /// Unpacks a copy of the archive, so that nothing else can change it while it is read. The copy is made at
-/// `workingCopy` and left there.
-Extraction extractCopyOf(const std::wstring& archive, const std::wstring& folder, const std::wstring& workingCopy)
+/// `workingCopy` and left there. Either is empty when its folder could not be made, for the system's reason
+/// `folderError`.
+Extraction extractCopyOf(const std::wstring& archive, const std::wstring& folder, const std::wstring& workingCopy,
+                         int folderError)
 {
     if (folder.empty() || workingCopy.empty())
-        return Extraction::notPossible("the temporary folder cannot be made");
+        return Extraction::notPossible(withSystemReason("the temporary folder cannot be made", folderError));
     if (std::string lack = lackOfSpace(folder, Filesystem::fileSize(archive).value_or(0)); !lack.empty())
         return Extraction::notPossible(std::move(lack));
     errno = 0;
@@ -78,6 +80,8 @@ public:
 
     /// Empty when the folder cannot be made.
     const std::wstring& path() const { return m_path; }
+    /// The system's reason why the folder cannot be made.
+    int error() const { return m_folder.error(); }
 
 private:
     TemporaryFolder m_folder;
@@ -119,7 +123,7 @@ public:
 
 private:
     bool read();
-    Extraction::Outcome extract(const std::wstring& archive, const std::wstring& workingCopy);
+    Extraction::Outcome extract(const std::wstring& archive, const std::wstring& workingCopy, int workingCopyError = 0);
     /// `Damaged` when the document is missing or cannot be parsed, `NotPossible` when it cannot be prepared for
     /// reading, which says nothing against it.
     Extraction::Outcome parse(const std::wstring& archive);
@@ -171,7 +175,7 @@ bool NBProjectIO::Impl::read()
     const JudgedCopy copy;
     const JudgedFile judged{.identity = identity, .copy = copy.path()};
     // Only a file that is proved damaged may give way to a backup: any other failure says nothing against it.
-    const Extraction::Outcome extraction = extract(projectPath, copy.path());
+    const Extraction::Outcome extraction = extract(projectPath, copy.path(), copy.error());
     const bool opened =
         extraction == Extraction::Outcome::Damaged
             ? restoreFromBackup(&judged)
@@ -181,12 +185,14 @@ bool NBProjectIO::Impl::read()
 
 /// Starts from an empty folder, so that nothing of an earlier attempt is taken for part of this one. The copy that is
 /// read is made at `workingCopy` and stays; without one, it is made in that folder and removed after.
-Extraction::Outcome NBProjectIO::Impl::extract(const std::wstring& archive, const std::wstring& workingCopy)
+Extraction::Outcome NBProjectIO::Impl::extract(const std::wstring& archive, const std::wstring& workingCopy,
+                                               int workingCopyError)
 {
     close();
     const std::wstring folder = tempFolder.emplace(kTemporaryFolderName).path();
     const std::wstring copy = workingCopy.empty() ? workingCopyIn(folder) : workingCopy;
-    const Extraction result = extractCopyOf(archive, folder, copy);
+    const Extraction result =
+        extractCopyOf(archive, folder, copy, folder.empty() ? tempFolder->error() : workingCopyError);
     if (workingCopy.empty() && !copy.empty())
         Filesystem::remove(copy);
     if (result.outcome == Extraction::Outcome::Damaged)

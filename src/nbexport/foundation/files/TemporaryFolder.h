@@ -3,6 +3,7 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NativeRemoval.h>
 
+#include <cerrno>
 #include <string>
 
 namespace Varnholt::Stratavox {
@@ -12,13 +13,19 @@ class TemporaryFolder
 {
 public:
     /// `name` starts the folder's name.
-    explicit TemporaryFolder(const std::wstring& name) { Filesystem::createTempDirectory(m_path, m_nativePath, name); }
+    explicit TemporaryFolder(const std::wstring& name)
+    {
+        if (!Filesystem::createTempDirectory(m_path, m_nativePath, name))
+            m_error = errno;
+    }
     ~TemporaryFolder() { remove(); }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
     /// Empty when the folder could not be created, and after it was removed.
     const std::wstring& path() const { return m_path; }
+    /// The system's reason why the folder could not be created; 0 when it was.
+    int error() const { return m_error; }
 
     /// Removes the folder now, for a caller that wants to know whether that worked. It allocates nothing, so that it
     /// works when memory has run out, and needs no file descriptor while the folder is empty.
@@ -34,6 +41,7 @@ public:
 private:
     std::wstring m_path;
     std::string m_nativePath;
+    int m_error = 0;
 };
 
 } // namespace Varnholt::Stratavox
