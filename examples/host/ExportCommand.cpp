@@ -9,6 +9,7 @@
 #include <nbexport/export/ExportProject.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/UnifierTask.h>
+#include <nbexport/foundation/files/Presence.h>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -36,8 +37,9 @@ void unify(const ExportArguments& arguments)
     const auto project = openInput(utf8ToWide(arguments.input));
     Export::NBEngineStateDataSource source(*project, true);
     Export::UnifierTask job(source, output, arguments.voxel.settings());
+    const bool replacing = Filesystem::presence(output).present();
     runJob(job, output);
-    reportWritten(arguments.output, countPointsIn(output));
+    reportCounted(output, replacing);
 }
 
 void exportByExtension(const ExportArguments& arguments)

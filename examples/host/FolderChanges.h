@@ -14,15 +14,29 @@ class FolderChanges
 public:
     explicit FolderChanges(std::wstring folder);
 
+    struct Change
+    {
+        std::wstring path;
+        bool replaced = false; ///< Whether it has taken the place of a file that was there before.
+    };
+
     /// The files with this extension, compared lower-cased, that have been put in place since the last call, by name.
-    std::vector<std::wstring> takeNewFiles(const std::wstring& extension);
+    std::vector<Change> takeNewFiles(const std::wstring& extension);
+    /// Why the last look may have missed a file: the folder, or one of its files, could not be examined. Empty when
+    /// it saw them all.
+    const std::string& missed() const { return m_missed; }
 
 private:
     using Seen = std::map<std::wstring, std::filesystem::file_time_type>;
-    Seen filesNow() const;
+    Seen filesNow();
 
     std::wstring m_folder;
+    std::string m_missed;
     Seen m_seen;
 };
+
+/// Says, as a warning, that the files named may not be all that the job has written, and why, if the last look missed
+/// one.
+void warnIfMissed(const FolderChanges& changes);
 
 } // namespace Varnholt::Stratavox::Host

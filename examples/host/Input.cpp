@@ -1,5 +1,6 @@
 #include <host/Input.h>
 
+#include <host/ComplaintsAbout.h>
 #include <host/CtrlC.h>
 #include <host/Outcome.h>
 
@@ -69,9 +70,12 @@ std::unique_ptr<NBEngineState> openInput(const std::wstring& path)
 
 std::unique_ptr<NBEngineState> openOutput(const std::wstring& path)
 {
+    const ComplaintsAbout complaints(path);
     Loaded<NBEngineState> loaded = load(path);
-    if (!isLoaded(loaded.code))
-        throw std::runtime_error(wideToUtf8(path) + ": the file just written cannot be read back");
+    if (!isLoaded(loaded.code)) {
+        const std::string why = complaints.first();
+        throw std::runtime_error(why.empty() ? wideToUtf8(path) + ": cannot be read back" : why);
+    }
     return std::move(loaded.state);
 }
 

@@ -13,8 +13,8 @@ std::unique_ptr<NBEngineState> openInput(const std::wstring& path);
 /// The same for a command that takes projects only.
 std::unique_ptr<Project::NBProjectData> openProject(const std::wstring& path);
 
-/// Opens a scan or a project that a job has just written, while a job may still run, and so leaves the library's
-/// complaints to that job. Throws, without saying why, unless all of it has loaded.
+/// Opens a scan or a project that a job has just written, while a job may still run. Throws unless all of it has
+/// loaded, with the library's first complaint about it, which is not told for the job.
 std::unique_ptr<NBEngineState> openOutput(const std::wstring& path);
 
 } // namespace Varnholt::Stratavox::Host

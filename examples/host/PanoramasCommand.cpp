@@ -82,12 +82,13 @@ void exportPanoramas(const PanoramasArguments& arguments)
     std::size_t written = 0;
     runJobInFolder(job, folder, [&] {
         for (const wchar_t* extension : {L".png", L".jpg"}) {
-            for (const std::wstring& image : changes.takeNewFiles(extension)) {
-                reportWritten(wideToUtf8(image), "a panorama");
+            for (const FolderChanges::Change& image : changes.takeNewFiles(extension)) {
+                reportWritten(wideToUtf8(image.path), "a panorama");
                 ++written;
             }
         }
     });
+    warnIfMissed(changes);
     reportWritten(arguments.folder, describeRun(written, *project, repository));
 }
 

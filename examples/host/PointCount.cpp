@@ -1,16 +1,22 @@
 #include <host/PointCount.h>
 
 #include <host/Input.h>
+#include <host/Outcome.h>
 
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportFileFormat.h>
-#include <nbexport/foundation/files/Filesystem.h>
-#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
 
+#include <algorithm>
 #include <array>
-#include <fstream>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <iostream>
+#include <new>
 #include <regex>
 
 namespace Varnholt::Stratavox::Host {
@@ -21,12 +27,40 @@ std::runtime_error unreadable(const std::wstring& path, const std::string& why)
     return std::runtime_error(wideToUtf8(path) + ": " + why);
 }
 
+/// Opens the file for reading, or says why it cannot.
+void open(NBMemoryMapFile& file)
+{
+    if (!file.createFileHandleOnlyRead()) {
+        const int error = errno;
+        throw unreadable(file.getPath(), withSystemReason("cannot be opened", error));
+    }
+}
+
+/// Reads `size` bytes at `offset`. A read that the system refuses says nothing against the file, unlike one that
+/// finds fewer bytes: that throws `missing`.
+void readAt(const NBMemoryMapFile& file, std::uint64_t offset, void* target, std::size_t size, const char* missing)
+{
+    if (file.readAt(offset, target, size))
+        return;
+    const int error = errno;
+    throw unreadable(file.getPath(), error != 0 ? withSystemReason("cannot be read", error) : missing);
+}
+
 std::uint64_t countPtsPoints(const std::wstring& path)
 {
-    std::ifstream file(Filesystem::toNative(path));
+    constexpr std::size_t kLongestHead = 32;
+    constexpr const char* kNoCount = "no point count at the head of the file";
+    NBMemoryMapFile file(path);
+    open(file);
+    std::array<char, kLongestHead> head{};
+    const std::size_t size = std::min<std::uint64_t>(head.size(), file.getFileSize());
+    readAt(file, 0, head.data(), size, kNoCount);
+    const char* start = std::find_if_not(head.data(), head.data() + size,
+                                         [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
     std::uint64_t count = 0;
-    if (!(file >> count))
-        throw unreadable(path, "no point count at the head of the file");
+    const auto [end, problem] = std::from_chars(start, head.data() + size, count);
+    if (problem != std::errc() || (end != head.data() + size && *end != '\r' && *end != '\n'))
+        throw unreadable(path, kNoCount);
     return count;
 }
 
@@ -35,26 +69,23 @@ std::string readE57Xml(const std::wstring& path)
 {
     constexpr std::uint64_t kPageSize = 1024;
     constexpr std::uint64_t kPageContent = 1020;
-    constexpr std::streamoff kXmlOffsetAt = 24;
+    constexpr std::uint64_t kXmlOffsetAt = 24;
+    constexpr const char* kCutShort = "the E57 file is cut short";
 
-    std::ifstream file(Filesystem::toNative(path), std::ios::binary);
+    NBMemoryMapFile file(path);
+    open(file);
     std::array<std::uint64_t, 2> xmlPlace{}; // physical offset, logical length
-    file.seekg(kXmlOffsetAt);
-    file.read(reinterpret_cast<char*>(xmlPlace.data()), sizeof(xmlPlace));
+    readAt(file, kXmlOffsetAt, xmlPlace.data(), sizeof(xmlPlace), "not an E57 file");
     const auto [offset, length] = xmlPlace;
-    if (!file || length > Filesystem::fileSize(path).value_or(0))
+    if (length > file.getFileSize() || offset % kPageSize >= kPageContent)
         throw unreadable(path, "not an E57 file");
 
     std::string xml;
-    file.seekg(static_cast<std::streamoff>(offset));
-    for (std::uint64_t inPage = offset % kPageSize; xml.size() < length && file; inPage = 0) {
-        std::string chunk(std::min(kPageContent - inPage, length - xml.size()), '\0');
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        xml += chunk;
-        file.seekg(static_cast<std::streamoff>(kPageSize - kPageContent), std::ios::cur);
+    for (std::uint64_t at = offset; xml.size() < length; at = (at / kPageSize + 1) * kPageSize) {
+        const std::size_t done = xml.size();
+        xml.resize(done + std::min(kPageContent - at % kPageSize, length - done));
+        readAt(file, at, xml.data() + done, xml.size() - done, kCutShort);
     }
-    if (xml.size() < length || !file)
-        throw unreadable(path, "the E57 file is cut short");
     return xml;
 }
 
@@ -70,6 +101,18 @@ std::uint64_t countE57Points(const std::wstring& path)
     return count;
 }
 
+std::uint64_t countIn(const std::wstring& path)
+{
+    switch (Export::getFormatForFile(path)) {
+    case Export::ExportFileFormat::Pts:
+        return countPtsPoints(path);
+    case Export::ExportFileFormat::E57:
+        return countE57Points(path);
+    default:
+        return countPoints(*openOutput(path));
+    }
+}
+
 } // namespace
 
 std::uint64_t countPoints(const NBEngineState& project)
@@ -82,13 +125,26 @@ std::uint64_t countPoints(const NBEngineState& project)
 
 std::uint64_t countPointsIn(const std::wstring& path)
 {
-    switch (Export::getFormatForFile(path)) {
-    case Export::ExportFileFormat::Pts:
-        return countPtsPoints(path);
-    case Export::ExportFileFormat::E57:
-        return countE57Points(path);
-    default:
-        return countPoints(*openOutput(path));
+    try {
+        return countIn(path);
+    } catch (const std::bad_alloc&) {
+        throw unreadable(path, withSystemReason("cannot be read back", ENOMEM));
+    }
+}
+
+void reportCounted(const std::wstring& path, bool replaced)
+{
+    const std::string name = wideToUtf8(path);
+    try {
+        reportWritten(name, countPointsIn(path));
+    } catch (const std::exception& problem) {
+        // Of a complaint about the file itself, its name is said once.
+        std::string_view why = problem.what();
+        if (why.starts_with(name + ": "))
+            why.remove_prefix(name.size() + 2);
+        reportWritten(name, "written; its points cannot be counted");
+        std::cerr << "nbexport: warning: " << name << ": written" << (replaced ? " in place of the earlier file" : "")
+                  << ", but its points cannot be counted: " << why << '\n';
     }
 }
 

@@ -12,7 +12,13 @@ std::uint64_t countPoints(const NBEngineState& project);
 
 /// The points that a complete file of one of the output formats holds, read from the file itself: the count at the
 /// head of a PTS file, the record counts that an E57 file declares, or the points of the scans of an indexed scan or a
-/// project. Throws when the file cannot be read as such.
+/// project. Throws when the file cannot be read as such, with a message that says why: the system's reason when it
+/// cannot read the file, or the library's complaint about it, which is kept from the job's own.
 std::uint64_t countPointsIn(const std::wstring& path);
+
+/// Prints that the file at `path`, which a job has just put in place, is complete, with its points read back from it.
+/// A file whose points cannot be counted is complete all the same, and the job has succeeded: it is named as written
+/// without a count, and a warning says why, and that it has taken the place of an earlier file when `replaced`.
+void reportCounted(const std::wstring& path, bool replaced);
 
 } // namespace Varnholt::Stratavox::Host

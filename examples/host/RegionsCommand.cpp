@@ -40,9 +40,10 @@ void exportRegions(const RegionsArguments& arguments)
     job.setUnifierSettings(arguments.voxel.settings());
     FolderChanges changes(folder);
     runJobInFolder(job, folder, [&] {
-        for (const std::wstring& file : changes.takeNewFiles(extension))
-            reportWritten(wideToUtf8(file), countPointsIn(file));
+        for (const FolderChanges::Change& file : changes.takeNewFiles(extension))
+            reportCounted(file.path, file.replaced);
     });
+    warnIfMissed(changes);
 }
 
 } // namespace

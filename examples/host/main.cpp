@@ -35,10 +35,13 @@ void requireKnownCommand(CLI::App& app, int argc, char** argv)
 int runCommand(int argc, char** argv)
 {
     CLI::App app("Exports laser scans and their projects.", "nbexport");
-    app.footer("Ctrl-C cancels at any moment, and so do SIGTERM and SIGHUP; a project that is being opened is read to "
-               "its end first. What the command has not completed is removed, and the files it did complete stay and "
-               "are named in its last line. A closed standard output ends nothing.\nExit status: 0 done, 1 failed, 2 "
-               "wrong usage, 130 cancelled by Ctrl-C (SIGINT), 143 by SIGTERM, 129 by SIGHUP.");
+    app.footer(
+        "Ctrl-C cancels at any moment, and so do SIGTERM and SIGHUP; a project that is being opened is read to "
+        "its end first. What the command has not completed is removed, and the files it did complete stay and "
+        "are named in its last line. A closed standard output ends nothing.\nExit status: 0 done, 1 failed, 2 "
+        "wrong usage, 130 cancelled by Ctrl-C (SIGINT), 143 by SIGTERM, 129 by SIGHUP. A file that is written but "
+        "cannot be read back to count its points is done all the same: it is named without a count, a warning "
+        "says why, and the status is 0.");
     app.set_version_flag("--version", "nbexport " NBEXPORT_VERSION);
     app.require_subcommand(1);
     addSampleCommand(app);

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -464,6 +465,133 @@ TEST(HostWithFewThreads, SaysWhichThreadCannotStartAndWhy)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.output, HasSubstr("no thread can be started: Resource temporarily unavailable\n"));
     EXPECT_EQ(folder.entries(), sample);
+}
+
+/// The host with one system call on one file failing, as a failing disk would make it; see FailingCalls.cpp.
+class HostOnAFailingDisk : public Host
+{
+protected:
+    struct Fault
+    {
+        std::string call;
+        std::string pathEnd;
+        int error = EIO;
+        int skip = 0;
+    };
+
+    static ProgramResult runFailing(const Fault& fault, const std::vector<std::string>& arguments)
+    {
+        // Preloaded, the library that fails the call comes before a sanitizer's runtime.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::vector<std::string> command{"env",
+                                         "LD_PRELOAD=" FAILING_CALLS,
+                                         "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
+                                             ":verify_asan_link_order=0",
+                                         "FAILING_CALL=" + fault.call,
+                                         "FAILING_PATH=" + fault.pathEnd,
+                                         "FAILING_ERROR=" + std::to_string(fault.error),
+                                         "FAILING_SKIP=" + std::to_string(fault.skip),
+                                         NBEXPORT_HOST};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return runProgram(command);
+    }
+};
+
+TEST_F(HostOnAFailingDisk, AFileThatCannotBeReadBackIsWrittenAllTheSameAndTheWarningSaysWhy)
+{
+    const std::string project = path(L"site.nbp");
+    const std::string eio = std::strerror(EIO);
+    folder.write(L"earlier.nbs", "an earlier file");
+    const struct
+    {
+        Fault fault;
+        std::vector<std::string> arguments;
+        std::string written; ///< The file that is written, but whose points cannot be counted.
+        std::string why;
+    } cases[] = {
+        {{"open", "/a.nbs"}, {"export", project, path(L"a.nbs")}, path(L"a.nbs"), ": written, but its points"},
+        {{"open", "/earlier.nbs"},
+         {"export", project, path(L"earlier.nbs")},
+         path(L"earlier.nbs"),
+         ": written in place of the earlier file, but its points cannot be counted: the scan file cannot be opened: " +
+             eio},
+        {{"pread", "/a.nbs"},
+         {"export", project, path(L"a.nbs")},
+         path(L"a.nbs"),
+         "the scan's header cannot be read: " + eio},
+        {{"pread", "/a.nbs", EIO, 1},
+         {"export", project, path(L"a.nbs")},
+         path(L"a.nbs"),
+         "the scan's container table cannot be read: " + eio},
+        {{"open", "/a.nbp"},
+         {"export", project, path(L"a.nbp")},
+         path(L"a.nbp"),
+         "cannot be copied into the temporary folder: " + eio},
+        {{"open", "/Tank.pts"}, {"regions", project, path(L"r")}, path(L"r/Tank.pts"), "cannot be opened: " + eio},
+        {{"pread", "/Tank.pts"}, {"regions", project, path(L"r")}, path(L"r/Tank.pts"), "cannot be read: " + eio},
+    };
+    for (const auto& [fault, arguments, written, why] : cases) {
+        std::filesystem::remove_all(path(L"r"));
+        const ProgramResult result = runFailing(fault, arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(written + ": written; its points cannot be counted\n"));
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + written));
+        EXPECT_THAT(result.output, HasSubstr(why));
+        EXPECT_TRUE(std::filesystem::is_regular_file(written)) << written;
+    }
+    // One file that cannot be counted ends no region after it.
+    EXPECT_EQ(Filesystem::list(utf8ToWide(path(L"r"))).size(), 3U);
+}
+
+TEST_F(HostOnAFailingDisk, AFailureNamesTheSystemsReasonAndAFailedReadIsNoDamage)
+{
+    const std::string project = path(L"site.nbp");
+    const std::string eio = std::strerror(EIO);
+    const struct
+    {
+        Fault fault;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"pread", "/scan1.nbs"},
+         {"export", scan, path(L"a.pts")},
+         "scan1.nbs: the scan's header cannot be read: " + eio},
+        {{"pread", "/scan1.nbs", EIO, 1},
+         {"export", scan, path(L"a.pts")},
+         "scan1.nbs: the scan's container table cannot be read: " + eio},
+        {{"pread", "/scan1.nbs", EIO, 2}, {"export", scan, path(L"a.pts")}, " cannot be read: " + eio},
+        {{"rename", "/a.pts"},
+         {"export", scan, path(L"a.pts")},
+         "a.pts: cannot put the finished file in its place: " + eio},
+        {{"rename", "/a.e57", ENOSPC},
+         {"export", scan, path(L"a.e57")},
+         "a.e57: cannot put the finished file in its place: " + std::string(std::strerror(ENOSPC))},
+        {{"rename", "/a.nbs"}, {"export", scan, path(L"a.nbs")}, "a.nbs: the file could not be put in place: " + eio},
+        {{"rename", "/Tank.e57"},
+         {"regions", project, path(L"r"), "--format", "e57"},
+         "Tank.e57: cannot put the finished file in its place: " + eio},
+        {{"rename", "/scan1.png"},
+         {"panoramas", project, path(L"p")},
+         "scan1.png: cannot put the finished file in its place: " + eio},
+        {{"mkdir", "/r"}, {"regions", project, path(L"r")}, "r: the folder cannot be created: " + eio},
+        {{"mkdir", "/sub"}, {"export", scan, path(L"sub/a.nbs")}, "the folder cannot be created: " + eio},
+    };
+    for (const auto& [fault, arguments, message] : cases) {
+        const ProgramResult result = runFailing(fault, arguments);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(message));
+        EXPECT_THAT(result.output, testing::Not(HasSubstr("damaged")));
+        EXPECT_THAT(result.output, testing::Not(HasSubstr("too short")));
+        EXPECT_FALSE(std::filesystem::exists(arguments.back() == "e57" ? path(L"r/Tank.e57") : arguments.back()));
+    }
+}
+
+TEST_F(Host, ATemporaryFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
+{
+    const ProgramResult result =
+        runProgram({"env", "TMPDIR=" + path(L"none"), NBEXPORT_HOST, "export", path(L"site.nbp"), path(L"a.pts")});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("the temporary folder cannot be made: " + std::string(std::strerror(ENOENT))));
 }
 
 } // namespace

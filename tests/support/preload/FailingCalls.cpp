@@ -1,0 +1,137 @@
+// Preloaded into a program under test, this fails one system call on one file as a failing disk would, and lets all
+// others through. Set in the environment:
+//
+//   FAILING_CALL   open, pread, rename or mkdir
+//   FAILING_PATH   the end of the path that the call names: for pread, the path through which the file was opened;
+//                  for rename, the path of the target
+//   FAILING_ERROR  the errno value to fail with
+//   FAILING_SKIP   how many such calls succeed before the one that fails (0 by default)
+//
+// Only the programs under test are built with it, never the library.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kMostDescriptors = 4096;
+
+struct Failure
+{
+    std::string_view call;
+    std::string_view path;
+    int error = 0;
+    std::atomic<long> toSkip = 0;
+    std::atomic<bool> done = false;
+    /// The descriptors that were opened through the path, for pread.
+    std::array<std::atomic<bool>, kMostDescriptors> opened{};
+};
+
+Failure& failure()
+{
+    static Failure* const set = [] {
+        auto* made = new Failure;
+        const char* call = std::getenv("FAILING_CALL");
+        const char* path = std::getenv("FAILING_PATH");
+        const char* error = std::getenv("FAILING_ERROR");
+        const char* skip = std::getenv("FAILING_SKIP");
+        made->call = call != nullptr ? call : "";
+        made->path = path != nullptr ? path : "";
+        made->error = error != nullptr ? std::atoi(error) : 0;
+        made->toSkip = skip != nullptr ? std::atol(skip) : 0;
+        return made;
+    }();
+    return *set;
+}
+
+bool names(const char* path)
+{
+    const std::string_view end = failure().path;
+    return path != nullptr && !end.empty() && std::string_view(path).ends_with(end);
+}
+
+/// Whether this call is the one to fail; then `errno` is set.
+bool failsNow(std::string_view call, bool matches)
+{
+    Failure& set = failure();
+    if (!matches || set.call != call || set.done)
+        return false;
+    if (set.toSkip.fetch_sub(1) > 0)
+        return false;
+    if (set.done.exchange(true))
+        return false;
+    errno = set.error;
+    return true;
+}
+
+template <class Function>
+Function real(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+void noteOpened(int descriptor, const char* path)
+{
+    if (descriptor >= 0 && static_cast<std::size_t>(descriptor) < kMostDescriptors)
+        failure().opened[static_cast<std::size_t>(descriptor)] = names(path);
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    if (failsNow("open", names(path)))
+        return -1;
+    static const auto next = real<int (*)(const char*, int, ...)>("open");
+    const int descriptor = next(path, flags, mode);
+    noteOpened(descriptor, path);
+    return descriptor;
+}
+
+ssize_t pread(int descriptor, void* target, size_t size, off_t offset)
+{
+    const bool opened = descriptor >= 0 && static_cast<std::size_t>(descriptor) < kMostDescriptors &&
+                        failure().opened[static_cast<std::size_t>(descriptor)];
+    if (failsNow("pread", opened))
+        return -1;
+    static const auto next = real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    return next(descriptor, target, size, offset);
+}
+
+int rename(const char* from, const char* to)
+{
+    if (failsNow("rename", names(to)))
+        return -1;
+    static const auto next = real<int (*)(const char*, const char*)>("rename");
+    return next(from, to);
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    if (failsNow("mkdir", names(path)))
+        return -1;
+    static const auto next = real<int (*)(const char*, mode_t)>("mkdir");
+    return next(path, mode);
+}
+
+} // extern "C"
