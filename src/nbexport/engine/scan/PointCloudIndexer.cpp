@@ -8,10 +8,12 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/geometry/SafeRange.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/threads/ForkJoin.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <span>
 #include <utility>
 
@@ -28,15 +30,21 @@ constexpr std::size_t kMaxFilesAtOnce = 3;
 /// order of the partition and its cells.
 constexpr std::size_t kWorkBytesPerPoint = sizeof(VoxelLeafNode) + 12;
 
+/// False as `NBMemoryMapFile::readAt` is, with `errno` set on this thread.
 bool readInParts(const NBMemoryMapFile& stream, std::uint64_t offset, std::span<std::byte> target)
 {
     std::atomic<bool> complete = true;
+    std::atomic<int> firstError = 0;
     parallelFor((target.size() + kBytesPerRead - 1) / kBytesPerRead, [&](std::size_t part) {
         const std::span<std::byte> bytes =
             target.subspan(part * kBytesPerRead, std::min(kBytesPerRead, target.size() - part * kBytesPerRead));
-        if (!stream.readAt(offset + part * kBytesPerRead, bytes.data(), bytes.size()))
+        if (!stream.readAt(offset + part * kBytesPerRead, bytes.data(), bytes.size())) {
+            int none = 0;
+            firstError.compare_exchange_strong(none, errno);
             complete = false;
+        }
     });
+    errno = firstError;
     return complete;
 }
 
@@ -109,9 +117,16 @@ bool PointCloudIndexer<Point>::readPoints(const TempPointFile& file, std::vector
     std::uint64_t count = 0;
     points.resize(file.pointCount);
     const std::size_t size = points.size() * sizeof(Point);
-    if (!stream.createFileHandleOnlyRead() || !stream.readFile(&count, sizeof count) || count != file.pointCount ||
-        !readInParts(stream, sizeof count, std::as_writable_bytes(std::span(points))) ||
-        crc32c(points.data(), size) != file.checksum) {
+    errno = 0;
+    const bool read = stream.createFileHandleOnlyRead() && stream.readFile(&count, sizeof count) &&
+                      count == file.pointCount &&
+                      readInParts(stream, sizeof count, std::as_writable_bytes(std::span(points)));
+    // The system's reason, where it gave one, is no proof against the file.
+    if (const int error = read ? 0 : errno; error != 0) {
+        logFileProblem(file.path, withSystemReason("the temporary point file cannot be read", error));
+        return false;
+    }
+    if (!read || crc32c(points.data(), size) != file.checksum) {
         logFileProblem(file.path, "the temporary point file is missing, incomplete or changed");
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
 
 namespace Varnholt::Stratavox::Export {
@@ -15,9 +16,13 @@ constexpr std::array<std::wstring_view, 8> kIndexerExtensions{L".temp05", L".tem
 } // namespace
 
 IndexerTempFolder::IndexerTempFolder(const std::wstring& scanPath)
-    : m_path(Filesystem::combine(Filesystem::parentPath(scanPath), L"temp")),
-      m_created(!Filesystem::isDirectory(m_path) && Filesystem::createDirectory(m_path, true))
+    : m_path(Filesystem::combine(Filesystem::parentPath(scanPath), L"temp")), m_created(false)
 {
+    if (!Filesystem::isDirectory(m_path)) {
+        m_created = Filesystem::createDirectory(m_path, true);
+        if (!m_created)
+            m_creationError = errno;
+    }
     sweep();
 }
 

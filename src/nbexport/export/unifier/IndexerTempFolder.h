@@ -17,12 +17,15 @@ public:
 
     std::wstring pointFile(std::size_t number) const;
     std::wstring segmentFile() const;
+    /// The system's reason why the folder could not be made, an `errno` value; 0 when it is there.
+    int creationError() const { return m_creationError; }
 
 private:
     void sweep() const;
 
     std::wstring m_path;
     bool m_created;
+    int m_creationError = 0;
 };
 
 } // namespace Varnholt::Stratavox::Export

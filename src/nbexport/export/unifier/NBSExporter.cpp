@@ -9,6 +9,7 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/geometry/NBTransform.h>
+#include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/threads/NBThread.h>
 
 #include <algorithm>
@@ -35,11 +36,16 @@ bool writeWholeFile(const std::wstring& path, const std::vector<std::span<const 
     return !failure;
 }
 
-/// The file, or none (with a log line) when it could not be written.
+/// The file, or none (with a log line) when it could not be written. `folderError` is the system's reason why its
+/// folder could not be made: that, not the file's open, tells the cause.
 template <class Point>
 std::optional<TempPointFile> writePointFile(const std::wstring& path, const PointBuffer<Point>& points,
-                                            const std::wstring& reportedPath)
+                                            const std::wstring& reportedPath, int folderError)
 {
+    if (folderError != 0) {
+        logFileProblem(Filesystem::parentPath(path), withSystemReason("the folder cannot be created", folderError));
+        return std::nullopt;
+    }
     const std::uint64_t count = points.size();
     std::vector<std::span<const std::byte>> parts{std::as_bytes(std::span(&count, 1))};
     std::uint32_t checksum = 0;
@@ -57,11 +63,14 @@ template <class Point>
 class PointFileWrite final : public Utility::Threading::NBIThreadWorker
 {
 public:
-    PointFileWrite(std::wstring path, PointBuffer<Point> points, std::wstring reportedPath)
-        : m_path(std::move(path)), m_points(std::move(points)), m_reportedPath(std::move(reportedPath))
+    PointFileWrite(std::wstring path, PointBuffer<Point> points, std::wstring reportedPath, int folderError)
+        : m_path(std::move(path)),
+          m_points(std::move(points)),
+          m_reportedPath(std::move(reportedPath)),
+          m_folderError(folderError)
     {}
 
-    void start() override { m_file = writePointFile<Point>(m_path, m_points, m_reportedPath); }
+    void start() override { m_file = writePointFile<Point>(m_path, m_points, m_reportedPath, m_folderError); }
     /// A file is not left half written.
     void stop() override {}
 
@@ -73,6 +82,7 @@ private:
     std::wstring m_path;
     PointBuffer<Point> m_points;
     std::wstring m_reportedPath;
+    int m_folderError;
     std::optional<TempPointFile> m_file;
 };
 
@@ -239,7 +249,8 @@ void NBSExporter<Point>::startTempFile()
     if (impl.writing.size() == kFilesWrittenAtOnce)
         finishTempFile();
     const std::wstring path = impl.tempFolder.pointFile(impl.input.pointFiles.size() + impl.writing.size());
-    auto file = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, {}), impl.reportedPath);
+    auto file = std::make_unique<PointFileWrite<Point>>(path, std::exchange(m_buffer, {}), impl.reportedPath,
+                                                        impl.tempFolder.creationError());
     auto thread = std::make_unique<Utility::Threading::NBThread>(*file);
     thread->start();
     impl.writing.push_back({std::move(file), std::move(thread)});
@@ -284,8 +295,8 @@ template <class Point>
 bool NBSExporter<Point>::writeTempFile()
 {
     std::vector<TempPointFile>& files = m_impl->input.pointFiles;
-    const std::optional<TempPointFile> file =
-        writePointFile<Point>(m_impl->tempFolder.pointFile(files.size()), m_buffer, m_impl->reportedPath);
+    const std::optional<TempPointFile> file = writePointFile<Point>(
+        m_impl->tempFolder.pointFile(files.size()), m_buffer, m_impl->reportedPath, m_impl->tempFolder.creationError());
     if (!file)
         return false;
     files.push_back(*file);
