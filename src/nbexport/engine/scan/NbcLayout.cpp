@@ -2,6 +2,7 @@
 
 #include <nbexport/foundation/files/NBIOSource.h>
 #include <nbexport/foundation/geometry/SafeRange.h>
+#include <nbexport/foundation/text/SystemReason.h>
 
 #include <bit>
 #include <cstring>
@@ -35,7 +36,8 @@ public:
         require(size <= static_cast<std::uint64_t>(source.size() - source.tell()), problemIfShort);
         m_bytes.resize(size);
         source.read(m_bytes.data(), std::ssize(m_bytes));
-        require(!source.fail(), "cannot be read");
+        if (source.fail())
+            throw InvalidNbc(withSystemReason("cannot be read", source.readError()));
     }
 
     template <class... Fields>

@@ -115,6 +115,12 @@ bool SphericalScanReader::readAt(std::uint64_t position, std::span<std::byte> ta
     return !m_source->fail();
 }
 
+int SphericalScanReader::readError() const
+{
+    const std::scoped_lock lock(m_sourceMutex);
+    return m_source->readError();
+}
+
 bool SphericalScanReader::loadLayout(int openError)
 {
     try {
@@ -173,7 +179,7 @@ std::vector<std::uint8_t> SphericalScanReader::readJpeg() const
     std::vector<std::uint8_t> jpeg(m_layout.jpegSize);
     if (jpeg.empty() || readAt(m_layout.jpegPosition, std::as_writable_bytes(std::span(jpeg))))
         return jpeg;
-    logFileProblem(m_path, "cannot read the colour image");
+    logFileProblem(m_path, withSystemReason("cannot read the colour image", readError()));
     return {};
 }
 
@@ -184,7 +190,7 @@ bool SphericalScanReader::visitTile(std::uint64_t tileIndex, const Visitor& visi
     const NbcTile& tile = m_layout.tiles[tileIndex];
     std::vector<std::byte> compressed(std::accumulate(tile.planeSizes.begin(), tile.planeSizes.end(), std::size_t{0}));
     if (!readAt(tile.position, compressed)) {
-        logFileProblem(m_path, "cannot read tile " + std::to_string(tileIndex));
+        logFileProblem(m_path, withSystemReason("cannot read tile " + std::to_string(tileIndex), readError()));
         return false;
     }
 

@@ -68,6 +68,8 @@ public:
 
 private:
     bool readAt(std::uint64_t position, std::span<std::byte> target) const;
+    /// After a failed `readAt`, the system's reason, or 0 when the file holds too few bytes.
+    int readError() const;
     /// `openError` is the system's reason why the file did not open, or 0.
     bool loadLayout(int openError);
     bool decodeColors();

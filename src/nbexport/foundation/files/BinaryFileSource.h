@@ -26,9 +26,13 @@ public:
     }
     void read(char* target, std::streamsize count) override
     {
-        m_failed = m_failed || !m_file.readFile(target, static_cast<std::size_t>(count));
+        if (m_failed || m_file.readFile(target, static_cast<std::size_t>(count)))
+            return;
+        m_failed = true;
+        m_readError = errno;
     }
     bool fail() const override { return m_failed; }
+    int readError() const override { return m_readError; }
     /// The system's reason, an `errno` value, why the file did not open; 0 when it did, or the system gave none.
     int openError() const { return m_openError; }
     std::streampos size() const override { return static_cast<std::streamoff>(m_file.getFileSize()); }
@@ -37,6 +41,7 @@ private:
     NBMemoryMapFile m_file;
     bool m_failed = false;
     int m_openError = 0;
+    int m_readError = 0;
 };
 
 } // namespace Varnholt::Stratavox::IO

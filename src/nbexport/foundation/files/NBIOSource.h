@@ -20,6 +20,9 @@ public:
     /// Fails unless there are `count` more bytes.
     virtual void read(char* target, std::streamsize count) = 0;
     virtual bool fail() const = 0;
+    /// After a failed read, the system's reason, an `errno` value, when the system could not read the bytes; 0 when
+    /// there were too few of them, which is the file's fault.
+    virtual int readError() const { return 0; }
     virtual std::streampos size() const = 0;
 };
 
