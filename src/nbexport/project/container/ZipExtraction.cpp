@@ -64,8 +64,10 @@ Extraction place(const NBMemoryMapFile& file, const Placement& placement)
     const bool isFolder = Filesystem::filename(placement.path).empty();
     const std::wstring folder = isFolder ? placement.path : Filesystem::parentPath(placement.path);
     if (!Filesystem::createDirectory(folder, true)) {
-        return Extraction::notPossible(
-            fmt::format("the folder for the entry {} cannot be made in the temporary folder", placement.entry.name));
+        const int error = errno;
+        return Extraction::notPossible(withSystemReason(
+            fmt::format("the folder for the entry {} cannot be made in the temporary folder", placement.entry.name),
+            error));
     }
     return isFolder ? Extraction{} : copyZipEntry(file, placement.entry, placement.path);
 }
