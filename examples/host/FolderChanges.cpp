@@ -5,6 +5,7 @@
 #include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 
@@ -12,11 +13,11 @@ namespace Varnholt::Stratavox::Host {
 
 FolderChanges::FolderChanges(std::wstring folder) : m_folder(std::move(folder)), m_seen(filesNow()) {}
 
-std::vector<FolderChanges::Change> FolderChanges::takeNewFiles(const std::wstring& extension)
+std::vector<FolderChanges::Change> FolderChanges::takeNewFiles(const std::vector<std::wstring>& extensions)
 {
     std::vector<Change> found;
     for (const auto& [path, time] : filesNow()) {
-        if (Filesystem::lowercaseExtension(path) != extension)
+        if (std::find(extensions.begin(), extensions.end(), Filesystem::lowercaseExtension(path)) == extensions.end())
             continue;
         const auto [seen, isNew] = m_seen.try_emplace(path, time);
         if (isNew || seen->second != time)

@@ -20,8 +20,9 @@ public:
         bool replaced = false; ///< Whether it has taken the place of a file that was there before.
     };
 
-    /// The files with this extension, compared lower-cased, that have been put in place since the last call, by name.
-    std::vector<Change> takeNewFiles(const std::wstring& extension);
+    /// The files with one of these extensions, compared lower-cased, that have been put in place since the last call,
+    /// by name.
+    std::vector<Change> takeNewFiles(const std::vector<std::wstring>& extensions);
     /// Why the last look may have missed a file: the folder, or one of its files, could not be examined. Empty when
     /// it saw them all.
     const std::string& missed() const { return m_missed; }

@@ -49,7 +49,9 @@ std::string describeRun(std::size_t written, const NBEngineState& project, const
     using Reason = std::pair<std::string, std::string>; ///< A kind of scan, and what keeps it from a panorama.
     std::map<Reason, std::vector<std::string>> skipped;
     for (const VoxelTreeRunTime* scan : project.getPointCloudProject()->getAllScans()) {
-        const bool structured = scan->isStructuredScan();
+        // As the job found it: a second look at the grid could fail, and make a structured scan seem plain.
+        const bool structured =
+            repository.findShotByPcpGuid(scan->getId(), NBDataRepository::kStructuredShots) != nullptr;
         if (structured && hasColourImage(scan->getNbcFileName()))
             continue;
         const auto shot = repository.findShotByPcpGuid(scan->getId(), structured ? NBDataRepository::kStructuredShots
@@ -81,11 +83,9 @@ void exportPanoramas(const PanoramasArguments& arguments)
     FolderChanges changes(folder);
     std::size_t written = 0;
     runJobInFolder(job, folder, [&] {
-        for (const wchar_t* extension : {L".png", L".jpg"}) {
-            for (const FolderChanges::Change& image : changes.takeNewFiles(extension)) {
-                reportWritten(wideToUtf8(image.path), "a panorama");
-                ++written;
-            }
+        for (const FolderChanges::Change& image : changes.takeNewFiles({L".png", L".jpg"})) {
+            reportWritten(wideToUtf8(image.path), "a panorama");
+            ++written;
         }
     });
     warnIfMissed(changes);

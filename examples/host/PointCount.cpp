@@ -58,8 +58,11 @@ std::uint64_t countPtsPoints(const std::wstring& path)
     const char* start = std::find_if_not(head.data(), head.data() + size,
                                          [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
     std::uint64_t count = 0;
-    const auto [end, problem] = std::from_chars(start, head.data() + size, count);
-    if (problem != std::errc() || (end != head.data() + size && *end != '\r' && *end != '\n'))
+    const char* const headEnd = head.data() + size;
+    const auto [end, problem] = std::from_chars(start, headEnd, count);
+    // The count is padded with spaces, so that it can be written again when the points are counted.
+    const char* const lineEnd = std::find_if_not(end, headEnd, [](char c) { return c == ' ' || c == '\t'; });
+    if (problem != std::errc() || (lineEnd != headEnd && *lineEnd != '\r' && *lineEnd != '\n'))
         throw unreadable(path, kNoCount);
     return count;
 }

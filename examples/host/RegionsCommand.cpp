@@ -40,7 +40,7 @@ void exportRegions(const RegionsArguments& arguments)
     job.setUnifierSettings(arguments.voxel.settings());
     FolderChanges changes(folder);
     runJobInFolder(job, folder, [&] {
-        for (const FolderChanges::Change& file : changes.takeNewFiles(extension))
+        for (const FolderChanges::Change& file : changes.takeNewFiles({extension}))
             reportCounted(file.path, file.replaced);
     });
     warnIfMissed(changes);

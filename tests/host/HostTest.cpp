@@ -574,6 +574,13 @@ TEST_F(HostOnAFailingDisk, AFailureNamesTheSystemsReasonAndAFailedReadIsNoDamage
          {"panoramas", project, path(L"p")},
          "scan1.png: cannot put the finished file in its place: " + eio},
         {{"mkdir", "/r"}, {"regions", project, path(L"r")}, "r: the folder cannot be created: " + eio},
+        {{"open", "/inter7_00.temp05"},
+         {"export", scan, path(L"a.nbs")},
+         "inter7_00.temp05: the temporary point file cannot be read: " + eio},
+        {{"pread", "/scan1.nbc"}, {"structured", project, path(L"a.e57")}, "scan1.nbc: cannot be read: " + eio},
+        {{"mkdir", " Support/temp"},
+         {"export", scan, path(L"a.nbp")},
+         "a Support/temp: the folder cannot be created: " + eio},
         {{"mkdir", "/sub"}, {"export", scan, path(L"sub/a.nbs")}, "the folder cannot be created: " + eio},
     };
     for (const auto& [fault, arguments, message] : cases) {
@@ -582,7 +589,25 @@ TEST_F(HostOnAFailingDisk, AFailureNamesTheSystemsReasonAndAFailedReadIsNoDamage
         EXPECT_THAT(result.output, HasSubstr(message));
         EXPECT_THAT(result.output, testing::Not(HasSubstr("damaged")));
         EXPECT_THAT(result.output, testing::Not(HasSubstr("too short")));
-        EXPECT_FALSE(std::filesystem::exists(arguments.back() == "e57" ? path(L"r/Tank.e57") : arguments.back()));
+        // The structured export keeps the scans that it wrote before.
+        if (arguments.front() != "structured") {
+            EXPECT_FALSE(std::filesystem::exists(arguments.back() == "e57" ? path(L"r/Tank.e57") : arguments.back()))
+                << message;
+        }
+    }
+}
+
+TEST_F(HostOnAFailingDisk, AFileThatCannotBeExaminedAfterItWasWrittenIsNamedOrWarnedOf)
+{
+    // The job looks at the name too, and such a look fails the job: each look fails in turn.
+    for (int skip = 0; skip < 6; ++skip) {
+        std::filesystem::remove_all(path(L"r"));
+        const ProgramResult result =
+            runFailing({"stat", "/Tank.pts", EIO, skip}, {"regions", path(L"site.nbp"), path(L"r")});
+        const bool named = result.output.find(path(L"r/Tank.pts") + ": ") != std::string::npos;
+        const bool warned = result.output.find("not every file written may be named: " + path(L"r/Tank.pts") +
+                                               ": cannot be examined: " + std::strerror(EIO)) != std::string::npos;
+        EXPECT_TRUE(result.exitCode == 0 ? named || warned : !named) << skip << ": " << result.output;
     }
 }
 

@@ -1,7 +1,7 @@
 // Preloaded into a program under test, this fails one system call on one file as a failing disk would, and lets all
 // others through. Set in the environment:
 //
-//   FAILING_CALL   open, pread, rename or mkdir
+//   FAILING_CALL   open, pread, rename, mkdir or stat
 //   FAILING_PATH   the end of the path that the call names: for pread, the path through which the file was opened;
 //                  for rename, the path of the target
 //   FAILING_ERROR  the errno value to fail with
@@ -124,6 +124,14 @@ int rename(const char* from, const char* to)
         return -1;
     static const auto next = real<int (*)(const char*, const char*)>("rename");
     return next(from, to);
+}
+
+int stat(const char* path, struct stat* status)
+{
+    if (failsNow("stat", names(path)))
+        return -1;
+    static const auto next = real<int (*)(const char*, struct stat*)>("stat");
+    return next(path, status);
 }
 
 int mkdir(const char* path, mode_t mode)
