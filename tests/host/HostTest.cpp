@@ -477,6 +477,7 @@ protected:
         std::string pathEnd;
         int error = EIO;
         int skip = 0;
+        std::string times = "1"; ///< Or "all".
     };
 
     static ProgramResult runFailing(const Fault& fault, const std::vector<std::string>& arguments)
@@ -491,6 +492,7 @@ protected:
                                          "FAILING_PATH=" + fault.pathEnd,
                                          "FAILING_ERROR=" + std::to_string(fault.error),
                                          "FAILING_SKIP=" + std::to_string(fault.skip),
+                                         "FAILING_TIMES=" + fault.times,
                                          NBEXPORT_HOST};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return runProgram(command);
@@ -580,7 +582,7 @@ TEST_F(HostOnAFailingDisk, AFailureNamesTheSystemsReasonAndAFailedReadIsNoDamage
         {{"pread", "/scan1.nbc"}, {"structured", project, path(L"a.e57")}, "scan1.nbc: cannot be read: " + eio},
         {{"mkdir", " Support/temp"},
          {"export", scan, path(L"a.nbp")},
-         "a Support/temp: the folder cannot be created: " + eio},
+         "a.nbs: cannot make the folder for temporary files: " + eio},
         {{"mkdir", "/sub"}, {"export", scan, path(L"sub/a.nbs")}, "the folder cannot be created: " + eio},
     };
     for (const auto& [fault, arguments, message] : cases) {
@@ -597,17 +599,25 @@ TEST_F(HostOnAFailingDisk, AFailureNamesTheSystemsReasonAndAFailedReadIsNoDamage
     }
 }
 
-TEST_F(HostOnAFailingDisk, AFileThatCannotBeExaminedAfterItWasWrittenIsNamedOrWarnedOf)
+TEST_F(HostOnAFailingDisk, AFileThatCannotBeExaminedAfterItWasWrittenIsWarnedOf)
 {
-    // The job looks at the name too, and such a look fails the job: each look fails in turn.
-    for (int skip = 0; skip < 6; ++skip) {
-        std::filesystem::remove_all(path(L"r"));
+    // The job looks twice for a file of the name before it writes one; every look after those fails.
+    const ProgramResult result =
+        runFailing({"stat", "/Tank.pts", EIO, 2, "all"}, {"regions", path(L"site.nbp"), path(L"r")});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path(L"r/Tank.pts")));
+    EXPECT_THAT(result.output, HasSubstr("nbexport: warning: not every file written may be named: " +
+                                         path(L"r/Tank.pts") + ": cannot be examined: " + std::strerror(EIO)));
+}
+
+TEST_F(HostOnAFailingDisk, AGridThatCannotBeExaminedAgainLeavesItsScanStructured)
+{
+    // Each look at the grid fails in turn: the job's own, which fails the job, and any of the host's after it.
+    for (int skip = 0; skip < 8; ++skip) {
+        std::filesystem::remove_all(path(L"p"));
         const ProgramResult result =
-            runFailing({"stat", "/Tank.pts", EIO, skip}, {"regions", path(L"site.nbp"), path(L"r")});
-        const bool named = result.output.find(path(L"r/Tank.pts") + ": ") != std::string::npos;
-        const bool warned = result.output.find("not every file written may be named: " + path(L"r/Tank.pts") +
-                                               ": cannot be examined: " + std::strerror(EIO)) != std::string::npos;
-        EXPECT_TRUE(result.exitCode == 0 ? named || warned : !named) << skip << ": " << result.output;
+            runFailing({"stat", "/scan2.nbc", EIO, skip}, {"panoramas", path(L"site.nbp"), path(L"p")});
+        EXPECT_THAT(result.output, testing::Not(HasSubstr("unstructured"))) << skip;
     }
 }
 

@@ -6,6 +6,7 @@
 //                  for rename, the path of the target
 //   FAILING_ERROR  the errno value to fail with
 //   FAILING_SKIP   how many such calls succeed before the one that fails (0 by default)
+//   FAILING_TIMES  how many fail from there on: 1 by default, or "all"
 //
 // Only the programs under test are built with it, never the library.
 
@@ -18,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +35,7 @@ struct Failure
     std::string_view path;
     int error = 0;
     std::atomic<long> toSkip = 0;
-    std::atomic<bool> done = false;
+    std::atomic<long> toFail = 1;
     /// The descriptors that were opened through the path, for pread.
     std::array<std::atomic<bool>, kMostDescriptors> opened{};
 };
@@ -46,10 +48,13 @@ Failure& failure()
         const char* path = std::getenv("FAILING_PATH");
         const char* error = std::getenv("FAILING_ERROR");
         const char* skip = std::getenv("FAILING_SKIP");
+        const char* times = std::getenv("FAILING_TIMES");
         made->call = call != nullptr ? call : "";
         made->path = path != nullptr ? path : "";
         made->error = error != nullptr ? std::atoi(error) : 0;
         made->toSkip = skip != nullptr ? std::atol(skip) : 0;
+        if (times != nullptr)
+            made->toFail = std::string_view(times) == "all" ? LONG_MAX : std::atol(times);
         return made;
     }();
     return *set;
@@ -65,11 +70,9 @@ bool names(const char* path)
 bool failsNow(std::string_view call, bool matches)
 {
     Failure& set = failure();
-    if (!matches || set.call != call || set.done)
+    if (!matches || set.call != call)
         return false;
-    if (set.toSkip.fetch_sub(1) > 0)
-        return false;
-    if (set.done.exchange(true))
+    if (set.toSkip.fetch_sub(1) > 0 || set.toFail.fetch_sub(1) <= 0)
         return false;
     errno = set.error;
     return true;
