@@ -582,7 +582,8 @@ TEST_F(HostOnAFailingDisk, AFailureNamesTheSystemsReasonAndAFailedReadIsNoDamage
         {{"pread", "/scan1.nbc"}, {"structured", project, path(L"a.e57")}, "scan1.nbc: cannot be read: " + eio},
         {{"mkdir", " Support/temp"},
          {"export", scan, path(L"a.nbp")},
-         "a.nbs: cannot make the folder for temporary files: " + eio},
+         // Whichever makes the folder fails: the job, or the indexer after it.
+         eio + "; " + path(L"a.nbp") + ": the export could not be written"},
         {{"mkdir", "/sub"}, {"export", scan, path(L"sub/a.nbs")}, "the folder cannot be created: " + eio},
     };
     for (const auto& [fault, arguments, message] : cases) {
