@@ -173,6 +173,12 @@ bool NBProjectIO::Impl::read()
         return restoreFromBackup(nullptr);
     }
     const JudgedCopy copy;
+    if (copy.path().empty()) {
+        // Without the copy that is read, nothing could prove what a backup may take the place of.
+        logFileProblem(projectPath, "cannot be read or unpacked into the temporary folder: " +
+                                        withSystemReason("the temporary folder cannot be made", copy.error()));
+        return false;
+    }
     const JudgedFile judged{.identity = identity, .copy = copy.path()};
     // Only a file that is proved damaged may give way to a backup: any other failure says nothing against it.
     const Extraction::Outcome extraction = extract(projectPath, copy.path(), copy.error());
