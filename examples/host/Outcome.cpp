@@ -18,7 +18,28 @@ struct Complaints
 {
     std::string first;
     std::string last; ///< Empty while there is only one.
+    /// The last one that tells of a restore, and the first after that: once the project is mended, that is the cause.
+    std::string restore;
+    std::string afterRestore;
 };
+
+/// Whether a line says that a backup took a project's place, or was read in its stead: the damage is mended, and what
+/// fails after it is another matter.
+bool tellsOfRestore(std::string_view complaint)
+{
+    return complaint.find(": restored from ") != std::string_view::npos ||
+           complaint.find(": cannot be replaced; read instead from ") != std::string_view::npos;
+}
+
+void add(Complaints& about, std::string_view line)
+{
+    if (tellsOfRestore(line)) {
+        about.restore = line;
+        about.afterRestore.clear();
+    } else if (!about.restore.empty() && about.afterRestore.empty()) {
+        about.afterRestore = line;
+    }
+}
 
 /// Written under the log's lock, and read once the work has ended.
 std::vector<Complaints> complaints;
@@ -60,7 +81,7 @@ bool tellsOfBackup(std::string_view complaint)
 /// on after, such as a damaged tile; so the one about `path` follows it, or else one about the file named last. Of a
 /// file, the first complaint is told, since later ones as a rule follow from it. Then come those that tell what became
 /// of a project's backups.
-std::string explain(NBCode code, const std::string& path, const std::vector<Complaints>& heard)
+std::string explainCause(NBCode code, const std::string& path, const std::vector<Complaints>& heard)
 {
     std::string why = heard.empty() ? describe(code) : heard.front().first;
     if (heard.size() > 1) {
@@ -74,14 +95,37 @@ std::string explain(NBCode code, const std::string& path, const std::vector<Comp
     }
     // A damaged project fails for its backups too, and the user must learn what became of them: one may not be
     // examinable, or the project may have been saved meanwhile.
-    for (const auto& [first, last] : heard) {
-        for (const std::string& line : {first, last}) {
+    for (const Complaints& about : heard) {
+        for (const std::string& line : {about.first, about.last}) {
             if (tellsOfBackup(line) && why.find(line) == std::string::npos)
                 why += "; " + line;
         }
     }
     const bool namesFile = subjectOf(why) != why;
     return namesFile ? why : path + ": " + why;
+}
+
+/// A project restored from its backup is told as such, and then the cause of the failure, from what came after the
+/// restore: the damage that it mended is not why the job failed.
+std::string explain(NBCode code, const std::string& path, const std::vector<Complaints>& heard)
+{
+    const auto restored =
+        std::find_if(heard.rbegin(), heard.rend(), [](const Complaints& about) { return !about.restore.empty(); });
+    if (restored == heard.rend())
+        return explainCause(code, path, heard);
+
+    const auto restoreRow = restored.base() - 1;
+    std::vector<Complaints> before(heard.begin(), restoreRow);
+    if (restoreRow->first != restoreRow->restore)
+        before.push_back({restoreRow->first, {}, {}, {}});
+    std::string told = before.empty() ? restoreRow->restore : explainCause(code, path, before);
+    if (told.find(restoreRow->restore) == std::string::npos)
+        told += "; " + restoreRow->restore;
+
+    std::vector<Complaints> after(restoreRow + 1, heard.end());
+    if (!restoreRow->afterRestore.empty())
+        after.insert(after.begin(), {restoreRow->afterRestore, {}, {}, {}});
+    return after.empty() ? told : told + "; " + explainCause(code, path, after);
 }
 
 } // namespace
@@ -112,9 +156,10 @@ void listenToLog()
         if (isDetail)
             return;
         if (complaints.empty() || subjectOf(line) != subjectOf(complaints.back().first))
-            complaints.push_back({std::string(line), {}});
+            complaints.push_back({std::string(line), {}, {}, {}});
         else
             complaints.back().last = line;
+        add(complaints.back(), line);
     });
 }
 
@@ -125,10 +170,10 @@ void requireSuccess(NBCode code, const std::wstring& path)
         throw Cancelled();
     if (!isLoaded(code))
         throw std::runtime_error(explain(code, wideToUtf8(path), heard));
-    for (const auto& [first, last] : heard) {
-        std::cerr << "nbexport: warning: " << first << '\n';
-        if (!last.empty())
-            std::cerr << "nbexport: warning: " << last << '\n';
+    for (const Complaints& about : heard) {
+        std::cerr << "nbexport: warning: " << about.first << '\n';
+        if (!about.last.empty())
+            std::cerr << "nbexport: warning: " << about.last << '\n';
     }
 }
 

@@ -480,7 +480,9 @@ protected:
         std::string times = "1"; ///< Or "all".
     };
 
-    static ProgramResult runFailing(const Fault& fault, const std::vector<std::string>& arguments)
+    /// `environment` holds further settings of the form NAME=VALUE.
+    static ProgramResult runFailing(const Fault& fault, const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment = {})
     {
         // Preloaded, the library that fails the call comes before a sanitizer's runtime.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -492,8 +494,9 @@ protected:
                                          "FAILING_PATH=" + fault.pathEnd,
                                          "FAILING_ERROR=" + std::to_string(fault.error),
                                          "FAILING_SKIP=" + std::to_string(fault.skip),
-                                         "FAILING_TIMES=" + fault.times,
-                                         NBEXPORT_HOST};
+                                         "FAILING_TIMES=" + fault.times};
+        command.insert(command.end(), environment.begin(), environment.end());
+        command.emplace_back(NBEXPORT_HOST);
         command.insert(command.end(), arguments.begin(), arguments.end());
         return runProgram(command);
     }
@@ -620,6 +623,56 @@ TEST_F(HostOnAFailingDisk, AGridThatCannotBeExaminedAgainLeavesItsScanStructured
             runFailing({"stat", "/scan2.nbc", EIO, skip}, {"panoramas", path(L"site.nbp"), path(L"p")});
         EXPECT_THAT(result.output, testing::Not(HasSubstr("unstructured"))) << skip;
     }
+}
+
+TEST_F(HostOnAFailingDisk, ARestoredProjectThatFailsAfterwardsSaysWhy)
+{
+    const std::string project = path(L"site.nbp");
+    const std::string sound = folder.read(L"site.nbp");
+    folder.write(L"site Support/site.nbp.bk1", sound);
+    const std::string eio = std::strerror(EIO);
+    const struct
+    {
+        Fault fault;
+        std::string cause;
+    } cases[] = {
+        {{"stat", "/scan1.nbs", EIO, 0, "all"}, "scan1.nbs: the scan file cannot be examined: " + eio},
+        {{"open", "/scan1.nbs", EIO, 0, "all"}, "scan1.nbs: the scan file cannot be opened: " + eio},
+        {{"pread", "/scan1.nbs", EIO, 0, "all"}, "scan1.nbs: the scan's header cannot be read: " + eio},
+    };
+    for (const auto& [fault, cause] : cases) {
+        folder.write(L"site.nbp", "damaged");
+        Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+        const ProgramResult result = runFailing(fault, {"export", project, path(L"a.pts")});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1")));
+        EXPECT_THAT(result.output, HasSubstr(cause));
+    }
+    // Each look at the project in turn fails, before and after its restore: whenever the job fails, it says why.
+    for (int skip = 0; skip < 12; ++skip) {
+        folder.write(L"site.nbp", "damaged");
+        Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+        const ProgramResult result = runFailing({"stat", "/site.nbp", EIO, skip}, {"export", project, path(L"a.pts")});
+        if (result.exitCode != 0) {
+            EXPECT_THAT(result.output, HasSubstr(eio)) << skip;
+        }
+    }
+}
+
+TEST_F(HostOnAFailingDisk, ADamagedProjectWhoseReadCannotBeProvedChangesNothing)
+{
+    // The first temporary folder is the one for the copy of the project that is read, which alone can prove what a
+    // backup may take the place of.
+    const std::string sound = folder.read(L"site.nbp");
+    folder.write(L"site Support/site.nbp.bk1", sound);
+    folder.write(L"site.nbp", "damaged");
+    Filesystem::createDirectory(folder / L"scratch");
+    const ProgramResult result =
+        runFailing({"stat", "/scratch"}, {"export", path(L"site.nbp"), path(L"a.pts")}, {"TMPDIR=" + path(L"scratch")});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("the temporary folder cannot be made: " + std::string(std::strerror(EIO))));
+    EXPECT_EQ(folder.read(L"site.nbp"), "damaged");
+    EXPECT_FALSE(std::filesystem::exists(path(L"site Support/site.nbp.damaged")));
 }
 
 TEST_F(Host, ATemporaryFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
