@@ -659,6 +659,24 @@ TEST_F(HostOnAFailingDisk, ARestoredProjectThatFailsAfterwardsSaysWhy)
     }
 }
 
+TEST_F(HostOnAFailingDisk, AProjectFileWhoseWriterCannotTellWhereItStandsIsNoSuccess)
+{
+    // The zip writer asks where it stands in the file for each record's offset: each of those asks fails in turn.
+    for (int skip = 0; skip < 6; ++skip) {
+        Filesystem::removeAll(folder / L"a Support");
+        Filesystem::remove(folder / L"a.nbp");
+        const ProgramResult result = runFailing({"ftell", ".part", EIO, skip}, {"export", scan, path(L"a.nbp")});
+        if (result.exitCode == 0) {
+            EXPECT_THAT(result.output, testing::Not(HasSubstr("cannot be counted"))) << skip;
+        } else {
+            EXPECT_THAT(result.output,
+                        HasSubstr("the project file cannot be written: " + std::string(std::strerror(EIO))))
+                << skip;
+            EXPECT_FALSE(std::filesystem::exists(path(L"a.nbp"))) << skip;
+        }
+    }
+}
+
 TEST_F(HostOnAFailingDisk, ADamagedProjectWhoseReadCannotBeProvedChangesNothing)
 {
     // The first temporary folder is the one for the copy of the project that is read, which alone can prove what a

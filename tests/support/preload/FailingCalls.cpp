@@ -1,9 +1,9 @@
 // Preloaded into a program under test, this fails one system call on one file as a failing disk would, and lets all
 // others through. Set in the environment:
 //
-//   FAILING_CALL   open, pread, rename, mkdir or stat
-//   FAILING_PATH   the end of the path that the call names: for pread, the path through which the file was opened;
-//                  for rename, the path of the target
+//   FAILING_CALL   open, pread, rename, mkdir, stat or ftell
+//   FAILING_PATH   the end of the path that the call names: for pread and ftell, the path through which the file was
+//                  opened (by open or by fopen64); for rename, the path of the target
 //   FAILING_ERROR  the errno value to fail with
 //   FAILING_SKIP   how many such calls succeed before the one that fails (0 by default)
 //   FAILING_TIMES  how many fail from there on: 1 by default, or "all"
@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -38,6 +39,8 @@ struct Failure
     std::atomic<long> toFail = 1;
     /// The descriptors that were opened through the path, for pread.
     std::array<std::atomic<bool>, kMostDescriptors> opened{};
+    /// The streams that were opened through the path, for ftell; a stream closed since may be named again.
+    std::array<std::atomic<FILE*>, kMostDescriptors> streams{};
 };
 
 Failure& failure()
@@ -88,6 +91,26 @@ void noteOpened(int descriptor, const char* path)
 {
     if (descriptor >= 0 && static_cast<std::size_t>(descriptor) < kMostDescriptors)
         failure().opened[static_cast<std::size_t>(descriptor)] = names(path);
+}
+
+void noteOpened(FILE* stream, const char* path)
+{
+    if (stream == nullptr || !names(path))
+        return;
+    for (std::atomic<FILE*>& slot : failure().streams) {
+        FILE* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, stream))
+            return;
+    }
+}
+
+bool wasOpenedThroughPath(FILE* stream)
+{
+    for (const std::atomic<FILE*>& slot : failure().streams) {
+        if (slot.load() == stream)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -143,6 +166,22 @@ int mkdir(const char* path, mode_t mode)
         return -1;
     static const auto next = real<int (*)(const char*, mode_t)>("mkdir");
     return next(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode)
+{
+    static const auto next = real<FILE* (*)(const char*, const char*)>("fopen64");
+    FILE* const stream = next(path, mode);
+    noteOpened(stream, path);
+    return stream;
+}
+
+off64_t ftello64(FILE* stream)
+{
+    if (failsNow("ftell", wasOpenedThroughPath(stream)))
+        return -1;
+    static const auto next = real<off64_t (*)(FILE*)>("ftello64");
+    return next(stream);
 }
 
 } // extern "C"

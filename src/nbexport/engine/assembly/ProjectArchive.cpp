@@ -32,6 +32,8 @@ bool writeEntry(zipFile archive, const std::string& document)
 
 /// The standard file functions, which keep the system's reason for the first of them that fails: the archive goes on
 /// after a failure, such as one to tell where it stands, and a later call would leave a reason of its own in `errno`.
+/// The archive does not always notice such a failure itself: a position that cannot be told becomes an offset in its
+/// directory, which is then wrong.
 class FirstFailure
 {
 public:
@@ -45,6 +47,8 @@ public:
     FirstFailure& operator=(const FirstFailure&) = delete;
 
     zlib_filefunc64_def* functions() { return &m_functions; }
+    /// Whether any call failed, so that what was written cannot be trusted.
+    bool failed() const { return m_failed; }
     /// The `errno` of the first call that failed; 0 when none did, or the system gave no reason.
     int error() const { return m_error; }
 
@@ -56,6 +60,7 @@ private:
     {
         if (failed && m_error == 0)
             m_error = errno;
+        m_failed = m_failed || failed;
         return result;
     }
 
@@ -103,6 +108,7 @@ private:
 
     zlib_filefunc64_def m_standard{};
     zlib_filefunc64_def m_functions{};
+    bool m_failed = false;
     int m_error = 0;
 };
 
@@ -122,9 +128,9 @@ bool writeZip(const std::wstring& path, const std::string& document, int& error)
     const bool closed = zipClose(archive, nullptr) == ZIP_OK;
     if (!closed && error == 0)
         error = errno;
-    if (calls.error() != 0)
+    if (calls.failed())
         error = calls.error();
-    return closed && written;
+    return closed && written && !calls.failed();
 }
 
 } // namespace
