@@ -1,5 +1,6 @@
 // Cleanup that must not fail needs no memory: with every request refused, what a failed call leaves is still removed.
 
+#include <nbexport/export/unifier/IndexerTempFolder.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/files/TemporaryFolder.h>
@@ -96,6 +97,29 @@ TEST(CleanupWithoutMemory, RemovesByWidePath)
     }
     EXPECT_TRUE(removed && removedAll);
     EXPECT_THAT(folder.entries(), IsEmpty());
+}
+
+TEST(CleanupWithoutMemory, RemovesTheIndexersOwnFilesByName)
+{
+    // In a folder that the job makes, and in one of the user's, whose other files stay.
+    for (const bool usersFolder : {false, true}) {
+        SCOPED_TRACE(usersFolder ? "the user's folder" : "a folder made for the job");
+        const TempFolder folder;
+        if (usersFolder)
+            folder.write(L"temp/notes.txt", "the user's");
+        std::optional<Export::IndexerTempFolder> temp(std::in_place, folder / L"out.nbs");
+        for (std::size_t number = 0; number < 3; ++number)
+            writeFile(temp->pointFile(number), "points");
+        writeFile(temp->segmentFile(), "segments");
+        {
+            const RefusedAllocations refused(kEveryRequest);
+            temp.reset();
+        }
+        if (usersFolder)
+            EXPECT_THAT(folder.entries(), testing::ElementsAre(L"temp", L"temp/notes.txt"));
+        else
+            EXPECT_THAT(folder.entries(), IsEmpty());
+    }
 }
 
 TEST(CleanupWithoutMemory, EndsTheLifeOfALoadedProject)

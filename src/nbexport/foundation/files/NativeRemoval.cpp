@@ -1,14 +1,20 @@
 #include <nbexport/foundation/files/NativeRemoval.h>
 
+#include <nbexport/foundation/NBLog.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace Varnholt::Stratavox::Filesystem {
 namespace {
@@ -123,7 +129,42 @@ bool empty(int folder)
     }
 }
 
+/// Logs "path: cannot be removed, so it stays: reason" from a line on the stack.
+void sayWhyItStays(const char* path, int error) noexcept
+{
+    std::array<char, 256> reason{};
+    // The GNU form, which may return a text of its own instead of filling the buffer.
+    const char* const words = ::strerror_r(error, reason.data(), reason.size());
+    std::array<char, PATH_MAX + 320> line{};
+    const int length = std::snprintf(line.data(), line.size(), "%s: cannot be removed, so it stays: %s", path, words);
+    if (length <= 0)
+        return;
+    try {
+        NBLog::getLogFile()->addMessage(std::string_view(line.data(), std::min<std::size_t>(length, line.size() - 1)),
+                                        false);
+    } catch (...) {
+        // The line is lost; the removal has been tried all the same.
+    }
+}
+
 } // namespace
+
+bool removeOwnNative(const char* path) noexcept
+{
+    if (isGone(::unlink(path)))
+        return true;
+    sayWhyItStays(path, errno);
+    return false;
+}
+
+bool removeOwnFolderNative(const char* path) noexcept
+{
+    if (isGone(::rmdir(path)))
+        return true;
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        sayWhyItStays(path, errno);
+    return false;
+}
 
 bool removeNative(const char* path) noexcept
 {
