@@ -14,6 +14,8 @@
 #include <nbexport/export/unifier/WriteNbsTask.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/files/NativeRemoval.h>
 #include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/text/SystemReason.h>
@@ -67,10 +69,17 @@ public:
     {
         timer.start();
         stages.clearCancel();
-        code = sparesInputs() && prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
-        // What was logged so far names the project's scan, and the user asked for the project.
-        if (code == NBCode::ScanWriteFailed && isProject())
-            logFileProblem(m_outputPath, "the export could not be written");
+        try {
+            code = sparesInputs() && prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
+            // What was logged so far names the project's scan, and the user asked for the project.
+            if (code == NBCode::ScanWriteFailed && isProject())
+                logFileProblem(m_outputPath, "the export could not be written");
+        } catch (...) {
+            // A folder was being prepared, or the failure was being told: the outputs are not in place.
+            if (code == NBCode::Success)
+                code = NBCode::Failure;
+            logCaughtException();
+        }
         removeCreatedFolders();
         ChunkPool::releaseFree();
     }
@@ -103,9 +112,10 @@ private:
 
     bool prepareFolder(const std::wstring& folder)
     {
+        // Noted before they are made, in the form that their removal needs without memory.
         for (std::wstring missing = folder; !missing.empty() && !Filesystem::exists(missing);
              missing = Filesystem::parentPath(missing))
-            m_createdFolders.insert(missing);
+            m_createdFolders.insert(Filesystem::toNative(missing).string());
         if (Filesystem::createDirectory(folder, true))
             return true;
         const int reason = errno;
@@ -115,13 +125,11 @@ private:
     }
 
     /// Our temporary files have gone with their owners. A folder that still holds something stays: that is the output,
-    /// or it belongs to another job.
-    void removeCreatedFolders() const
+    /// or it belongs to another job. Needs no memory, so that it runs after any failure and fails no finished job.
+    void removeCreatedFolders() const noexcept
     {
-        for (const std::wstring& folder : m_createdFolders) {
-            if (Filesystem::isDirectory(folder))
-                Filesystem::remove(folder);
-        }
+        for (const std::string& folder : m_createdFolders)
+            Filesystem::removeOwnFolderNative(folder.c_str());
     }
 
     NBCode exportCatchingFailures()
@@ -226,8 +234,8 @@ private:
     std::wstring m_outputPath;
     std::wstring m_tempFolder;
     std::wstring m_scanPath;
-    std::wstring m_supportFolder;                            ///< Empty unless the output is a project.
-    std::set<std::wstring, std::greater<>> m_createdFolders; ///< A folder comes before its parent.
+    std::wstring m_supportFolder;                           ///< Empty unless the output is a project.
+    std::set<std::string, std::greater<>> m_createdFolders; ///< A folder comes before its parent.
 };
 
 UnifierTask::UnifierTask(NBUnifiedDataSource& source, const std::wstring& path, const UnifierSettings& settings)
