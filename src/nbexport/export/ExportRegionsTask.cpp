@@ -12,6 +12,7 @@
 #include <nbexport/foundation/threads/ThreadStart.h>
 
 #include <algorithm>
+#include <new>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -136,7 +137,7 @@ void ExportRegionsTask::startAndPoll(NBExportProcess& subJob)
         // Again at every poll: a job forgets a cancel that reaches it before it has started.
         if (isCancelled())
             cancelRunningSubJob();
-        showRegionsDone(m_regionNumber - 1 + std::clamp(subJob.getProgress(), 0, 100) / 100.0);
+        showSubJobProgress(subJob);
     } while (running.wait_for(kPollingPeriod) != std::future_status::ready);
     setRunningSubJob(nullptr);
     running.get();
@@ -154,6 +155,16 @@ void ExportRegionsTask::cancelRunningSubJob()
     const std::scoped_lock lock(m_subJobMutex);
     if (m_runningSubJob != nullptr)
         m_runningSubJob->cancel();
+}
+
+void ExportRegionsTask::showSubJobProgress(const NBExportProcess& subJob)
+{
+    try {
+        showRegionsDone(m_regionNumber - 1 + std::clamp(subJob.getProgress(), 0, 100) / 100.0);
+    } catch (const std::bad_alloc&) {
+        // Reading a job's progress may need memory. The next poll shows it; the sub-job runs on meanwhile, and its
+        // end decides the region's.
+    }
 }
 
 void ExportRegionsTask::showRegionsDone(double regions)

@@ -52,6 +52,8 @@ private:
     void startAndPoll(NBExportProcess& subJob);
     void setRunningSubJob(NBExportProcess* subJob);
     void cancelRunningSubJob();
+    /// Shows how far the running sub-job has come, or skips this poll when reading that needs memory that is refused.
+    void showSubJobProgress(const NBExportProcess& subJob);
     void showRegionsDone(double regions);
 
     std::vector<int> m_regionIds;
