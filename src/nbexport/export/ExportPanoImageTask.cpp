@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <new>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -177,10 +178,14 @@ void ExportPanoImageTask::fail(const std::wstring& path)
 
 void ExportPanoImageTask::trackExport(int attemptedScans) const
 {
-    NBAnalytics::getAnalyticsSingleton()->trackExportPanoImage({{"waypointName", "DA.NB.ExportPanoImages"},
-                                                                {"scanCount", std::to_string(attemptedScans)},
-                                                                {"imageMaxSize", std::to_string(m_largestImage)},
-                                                                {"imageFormat", m_imageFormat}});
+    try {
+        NBAnalytics::getAnalyticsSingleton()->trackExportPanoImage({{"waypointName", "DA.NB.ExportPanoImages"},
+                                                                    {"scanCount", std::to_string(attemptedScans)},
+                                                                    {"imageMaxSize", std::to_string(m_largestImage)},
+                                                                    {"imageFormat", m_imageFormat}});
+    } catch (const std::bad_alloc&) {
+        // The images are in place: a run that cannot be told for want of memory is only not told.
+    }
 }
 
 } // namespace Varnholt::Stratavox::Export
