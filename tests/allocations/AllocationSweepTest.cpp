@@ -1,5 +1,6 @@
-// Each allocation of a whole load, export and save is refused in turn. Whatever fails, the call ends with its failure
-// code or `std::bad_alloc`, leaves no output and nothing in the temporary folder, and the same call succeeds next.
+// Each allocation of a whole load, save and every job that the host runs, in every format, is refused in turn. Whatever
+// fails, the call ends with its failure code or `std::bad_alloc`, leaves no output and nothing in the temporary folder,
+// and the same call succeeds next.
 //
 // Each sweep begins with a call that is not refused, so that what starts once for the process has started: the first
 // starts are swept in FirstStartTest.cpp. An export waits out its opening pause at every run, so by default only every
@@ -11,12 +12,21 @@
 #include <nbexport/annotation/measurements/alMeasurement.h>
 #include <nbexport/engine/assembly/ProjectArchive.h>
 #include <nbexport/engine/assembly/ProjectAssembly.h>
+#include <nbexport/engine/scan/NBDataRepository.h>
 #include <nbexport/engine/scan/PointCloudProject.h>
+#include <nbexport/engine/scan/VoxelTreeRunTime.h>
+#include <nbexport/engine/selection/alPointSelectionManager.h>
+#include <nbexport/export/ExportPanoImageTask.h>
 #include <nbexport/export/ExportProject.h>
+#include <nbexport/export/ExportRegionsTask.h>
+#include <nbexport/export/ExportStructuredProject.h>
+#include <nbexport/export/NBEngineStateDataSource.h>
+#include <nbexport/export/unifier/UnifierTask.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/projectfile/elements/RootElements.h>
 
 #include <sample/Grids.h>
+#include <sample/Repository.h>
 #include <sample/Site.h>
 #include <sample/Survey.h>
 
@@ -30,6 +40,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <string>
 
 namespace Varnholt::Stratavox::Testing {
@@ -75,7 +87,8 @@ protected:
     std::size_t sweep(const Sweep& sweep, const std::function<bool()>& call,
                       const std::function<void(bool succeeded)>& checkOutput)
     {
-        const std::vector<std::wstring> inputs = Filesystem::list(sample, true);
+        const std::optional<std::vector<std::wstring>> inputs = Filesystem::listed(sample, true);
+        EXPECT_TRUE(inputs) << "the inputs cannot be listed";
         if (coldSample == nullptr) {
             EXPECT_TRUE(call()) << "without a refusal";
             checkOutput(true);
@@ -97,7 +110,7 @@ protected:
             }
             checkOutput(succeeded);
             EXPECT_THAT(temporary.entries(), testing::IsEmpty());
-            EXPECT_EQ(Filesystem::list(sample, true), inputs);
+            EXPECT_EQ(Filesystem::listed(sample, true), inputs);
             const LogCapture log;
             const bool succeedsAgain = call();
             EXPECT_TRUE(succeedsAgain) << "the next attempt after a refusal fails:\n" << log.text();
@@ -194,6 +207,181 @@ TEST_F(AllocationSweep, OfASave)
     RecordProperty("assembling", std::to_string(assembling));
     RecordProperty("requests", std::to_string(requests));
 }
+
+/// A job as the host makes it, writing into `output`: a file there, or the folder itself.
+using JobMaker = std::function<std::unique_ptr<Export::NBExportProcess>(
+    Project::NBProjectData& project, NBDataRepository& repository, const std::wstring& output)>;
+
+struct Job
+{
+    std::string name;
+    JobMaker make;
+    /// Whether a failure may keep the files that the job completed before it, as regions and panoramas do. Other jobs
+    /// leave nothing.
+    bool keepsCompletedFiles;
+    /// Of the requests, so that a sweep in the suite stays short.
+    std::size_t stride;
+};
+
+/// What a job left in the output folder, by relative path: the size of a file, or of a project the points of its
+/// scans, and none for a folder. Indexed scans and E57 files carry identifiers of their own, new at each run, so their
+/// bytes differ; a project's compressed size varies with them.
+using Written = std::map<std::wstring, std::optional<std::uint64_t>>;
+
+std::optional<std::uint64_t> measure(const std::wstring& path)
+{
+    if (Filesystem::isDirectory(path))
+        return std::nullopt;
+    if (Export::getFormatForFile(path) != Export::ExportFileFormat::Nbp)
+        return Filesystem::fileSize(path).value_or(0);
+    Project::NBProjectData project;
+    EXPECT_EQ(openProject(project, path), NBCode::Success) << wideToUtf8(path);
+    std::uint64_t points = 0;
+    for (const VoxelTreeRunTime* scan : project.getPointCloudProject()->getAllScans())
+        points += scan->getTotalAmountOfPoints();
+    return points;
+}
+
+Written writtenIn(const TempFolder& output)
+{
+    Written written;
+    for (const std::wstring& entry : output.entries())
+        written[entry] = measure(output / entry);
+    return written;
+}
+
+void empty(const TempFolder& output)
+{
+    for (const std::wstring& entry : output.entries()) {
+        if (Filesystem::parentPath(entry).empty()) {
+            ASSERT_TRUE(Filesystem::removeAll(output / entry)) << wideToUtf8(entry);
+        }
+    }
+}
+
+std::unique_ptr<Export::NBExportProcess> exportTo(Project::NBProjectData& project, const std::wstring& path)
+{
+    if (!Export::UnifierTask::isUnifiableFormat(path))
+        return std::make_unique<Export::ExportProject>(&project, Export::ExportFlags::kColor, path);
+    // The task refers to the source, which lives as long as the task.
+    struct Unifying : Export::UnifierTask
+    {
+        Unifying(std::unique_ptr<Export::NBEngineStateDataSource> points, const std::wstring& path)
+            : UnifierTask(*points, path, {}), source(std::move(points))
+        {}
+        std::unique_ptr<Export::NBEngineStateDataSource> source;
+    };
+    return std::make_unique<Unifying>(std::make_unique<Export::NBEngineStateDataSource>(project, true), path);
+}
+
+/// Named in the tests' names.
+void PrintTo(const Job& job, std::ostream* stream)
+{
+    *stream << job.name;
+}
+
+Job exportJob(const std::string& name, const std::wstring& extension, std::size_t stride)
+{
+    return {"ExportTo" + name,
+            [extension](Project::NBProjectData& project, NBDataRepository&, const std::wstring& output) {
+                return exportTo(project, Filesystem::combine(output, L"site." + extension));
+            },
+            false, stride};
+}
+
+Job regionsJob(Export::ExportFileFormat format, const std::string& name, std::size_t stride)
+{
+    return {"RegionsIn" + name,
+            [format](Project::NBProjectData& project, NBDataRepository&, const std::wstring& output) {
+                std::vector<int> ids(project.getPointSelectionManager()->getPointRegionManager()->getNumUserRegions());
+                std::iota(ids.begin(), ids.end(), PointRegionManager::getMinRegionIndex());
+                auto job = std::make_unique<Export::ExportRegionsTask>(ids, &project, format, output);
+                job->setExportFlags(Export::ExportFlags::kColor);
+                return job;
+            },
+            true, stride};
+}
+
+Job structuredJob(bool cartesian, std::size_t stride)
+{
+    return {cartesian ? "StructuredInCartesianGrid" : "StructuredInSphericalGrid",
+            [cartesian](Project::NBProjectData& project, NBDataRepository& repository, const std::wstring& output) {
+                return std::make_unique<Export::ExportStructuredProject>(&project, &repository,
+                                                                         Filesystem::combine(output, L"site.e57"),
+                                                                         Sample::worldToGeoGlobal(project), cartesian);
+            },
+            false, stride};
+}
+
+Job panoramasJob(const std::string& name, const std::wstring& format, std::size_t stride)
+{
+    return {"PanoramasIn" + name,
+            [format](Project::NBProjectData& project, NBDataRepository& repository, const std::wstring& output) {
+                std::vector<std::wstring> ids;
+                for (const VoxelTreeRunTime* scan : project.getPointCloudProject()->getAllScans())
+                    ids.push_back(scan->getId());
+                return std::make_unique<Export::ExportPanoImageTask>(ids, &project, &repository, output, format);
+            },
+            true, stride};
+}
+
+class AllocationSweepOfAJob : public AllocationSweep, public testing::WithParamInterface<Job>
+{};
+
+TEST_P(AllocationSweepOfAJob, EndsOnlyItsCall)
+{
+    const Job& job = GetParam();
+    Project::NBProjectData project;
+    ASSERT_EQ(openProject(project, projectPath), NBCode::Success);
+    NBDataRepository repository = Sample::repositoryOf(project);
+    const auto run = [&] {
+        const std::unique_ptr<Export::NBExportProcess> started = job.make(project, repository, output.path());
+        started->start();
+        return started->getReturnCode() == NBCode::Success;
+    };
+    std::optional<Written> expected;
+    std::vector<Written> keptByFailures;
+    const auto checkOutput = [&](bool succeeded) {
+        const Written written = writtenIn(output);
+        if (succeeded) {
+            // The first run that succeeds is compared with every later one.
+            if (!expected)
+                expected = written;
+            EXPECT_EQ(written, *expected);
+        } else if (job.keepsCompletedFiles) {
+            keptByFailures.push_back(written);
+        } else {
+            EXPECT_THAT(written, testing::IsEmpty()) << "after a failure";
+        }
+        // What a failure kept is each a file that the job completes, as a run that succeeds writes it; and not all of
+        // them, since a job that has completed every file has succeeded.
+        if (expected) {
+            for (const Written& kept : keptByFailures) {
+                EXPECT_LT(kept.size(), expected->size())
+                    << "a failure after every file was complete: " << testing::PrintToString(kept);
+                for (const auto& entry : kept)
+                    EXPECT_THAT(*expected, testing::Contains(entry)) << "kept after a failure";
+            }
+            keptByFailures.clear();
+        }
+        empty(output);
+    };
+    const std::size_t requests = sweep(sweepOf(job.stride), run, checkOutput);
+    EXPECT_FALSE(expected.value_or(Written()).empty()) << "no run wrote anything";
+    RecordProperty("requests", std::to_string(requests));
+}
+
+// The strides keep each sweep to a few tens of runs, a region export waiting out a pause per region at each.
+INSTANTIATE_TEST_SUITE_P(EveryJob, AllocationSweepOfAJob,
+                         testing::Values(exportJob("E57", L"e57", 53), exportJob("Nbs", L"nbs", 7),
+                                         exportJob("Nbp", L"nbp", 11),
+                                         regionsJob(Export::ExportFileFormat::Pts, "Pts", 151),
+                                         regionsJob(Export::ExportFileFormat::E57, "E57", 263),
+                                         regionsJob(Export::ExportFileFormat::Nbs, "Nbs", 29),
+                                         regionsJob(Export::ExportFileFormat::Nbp, "Nbp", 41), structuredJob(true, 83),
+                                         structuredJob(false, 89), panoramasJob("Png", L"png", 3),
+                                         panoramasJob("Jpeg", L"jpeg", 3)),
+                         [](const testing::TestParamInfo<Job>& info) { return info.param.name; });
 
 } // namespace
 } // namespace Varnholt::Stratavox::Testing
