@@ -174,7 +174,7 @@ void cancelPanorama(benchmark::State& state, std::uint64_t columns, std::uint64_
         ExportPanoImageTask job({grid.scan->getId()}, &grid.project, &grid.repository, folder, L"png");
         std::future<void> running = std::async(std::launch::async, [&] { job.start(); });
         // The encoder's file appears once the grid has loaded.
-        while (Filesystem::list(folder).empty() && running.wait_for(kLookAgain) != std::future_status::ready) {
+        while (Filesystem::listOrEmpty(folder).empty() && running.wait_for(kLookAgain) != std::future_status::ready) {
         }
         std::this_thread::sleep_for(kWhileWriting);
         NBTimer timer;
@@ -182,7 +182,7 @@ void cancelPanorama(benchmark::State& state, std::uint64_t columns, std::uint64_
         job.cancel();
         running.get();
         const double seconds = timer.getElapsedTimeInSec();
-        require(job.getReturnCode() == NBCode::Cancelled && Filesystem::list(folder).empty(),
+        require(job.getReturnCode() == NBCode::Cancelled && Filesystem::listOrEmpty(folder).empty(),
                 "cancel the panorama and leave nothing of it");
         state.SetIterationTime(seconds);
         state.counters["cancel_wait_ms"] = seconds * 1e3;

@@ -125,7 +125,7 @@ TEST_F(ExportRegions, EveryNameBecomesAFileOfItsOwnInsideTheFolder)
     job.start();
 
     EXPECT_THAT(output.entries(), testing::SizeIs(1 + ids.size()));
-    EXPECT_THAT(Filesystem::list(output / L"in"), testing::SizeIs(ids.size()));
+    EXPECT_THAT(Filesystem::listOrEmpty(output / L"in"), testing::SizeIs(ids.size()));
     EXPECT_THAT(output.entries(),
                 testing::IsSupersetOf({L"in/Hall.nbs", L"in/Hall (1).nbs", L"in/Region.nbs", L"in/Region (1).nbs"}));
 }

@@ -44,7 +44,7 @@ struct Ending
 /// moment while it starts, before the host runs; a signal in that moment ends the process and leaves the file.
 std::vector<std::wstring> leftInTemporary(const std::wstring& temporary)
 {
-    std::vector<std::wstring> left = Filesystem::list(temporary, true);
+    std::vector<std::wstring> left = Filesystem::listOrEmpty(temporary, true);
     std::erase_if(left,
                   [](const std::wstring& path) { return Filesystem::filename(path).starts_with(L"tsan.rodata."); });
     return left;
@@ -186,7 +186,7 @@ std::vector<std::wstring> leftovers(const std::wstring& folder, const std::vecto
                    done.starts_with(path + L"/");
         });
     };
-    std::vector<std::wstring> left = Filesystem::list(folder, true);
+    std::vector<std::wstring> left = Filesystem::listOrEmpty(folder, true);
     std::erase_if(left, belongs);
     return left;
 }
@@ -242,7 +242,7 @@ protected:
             if (moment.loading)
                 return !leftInTemporary(run.temporary).empty();
             if (!moment.outputEnding.empty())
-                return std::ranges::any_of(Filesystem::list(run.output, true), [&](const std::wstring& path) {
+                return std::ranges::any_of(Filesystem::listOrEmpty(run.output, true), [&](const std::wstring& path) {
                     return path.ends_with(moment.outputEnding);
                 });
             return std::chrono::steady_clock::now() - begun >= moment.delay;
@@ -379,7 +379,7 @@ TEST_F(CtrlC, AClosedStandardOutputEndsNoJobHalfWay)
         {"sample", "OUT/sample"},
     };
     const auto entries = [](const std::wstring& folder) {
-        std::vector<std::wstring> found = Filesystem::list(folder, true);
+        std::vector<std::wstring> found = Filesystem::listOrEmpty(folder, true);
         for (std::wstring& path : found)
             path.erase(0, folder.size());
         return found;

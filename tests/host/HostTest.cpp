@@ -110,7 +110,7 @@ TEST_F(Host, WritesAFilePerRegionAndSaysWhatEachHolds)
         const ProgramResult result = run({"regions", path(L"site.nbp"), wideToUtf8(out), "--format", format});
         ASSERT_EQ(result.exitCode, 0) << result.output;
 
-        const std::vector<std::wstring> files = Filesystem::list(out);
+        const std::vector<std::wstring> files = Filesystem::listOrEmpty(out);
         EXPECT_EQ(files.size(), 3U);
         std::vector<std::string> expected;
         for (const std::wstring& file : files)
@@ -349,7 +349,7 @@ TEST_F(Host, NamesTheScansThatGotNoPanoramaAndWhy)
         const ProgramResult result = run({"panoramas", path(L"site.nbp"), path(L"new")});
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_THAT(result.output, testing::EndsWith("\n" + path(L"new") + ": " + lastLine + "\n"));
-        EXPECT_EQ(Filesystem::list(folder / L"new"), written) << lastLine;
+        EXPECT_EQ(Filesystem::listOrEmpty(folder / L"new"), written) << lastLine;
         Filesystem::removeAll(folder / L"new");
     }
 }

@@ -309,7 +309,7 @@ TEST_F(NBProjectIOTest, WritesNoEntryOutsideItsFolder)
     EXPECT_THAT(folder.entries(), ElementsAre(L"Site.nbp"));
     EXPECT_EQ(readFile(container.getTempFolder() + L"/inner/kept"), "x");
     EXPECT_EQ(readFile(container.getTempFolder() + L"/without/folder/entries"), "y");
-    EXPECT_EQ(Filesystem::list(container.getTempFolder(), true).size(), 6U);
+    EXPECT_EQ(Filesystem::listOrEmpty(container.getTempFolder(), true).size(), 6U);
 }
 
 TEST_F(NBProjectIOTest, TheFirstBackupThatParsesReplacesADamagedFileWhichIsKept)
@@ -508,7 +508,7 @@ TEST_F(NBProjectIOTest, OnlyWhatTheSystemCallsMissingIsMissing)
          L"two", project + L": restored from " + backup(2)},
     };
     for (const auto& [prepare, expected, logged] : cases) {
-        for (const std::wstring& entry : Filesystem::list(folder.path()))
+        for (const std::wstring& entry : Filesystem::listOrEmpty(folder.path()))
             std::filesystem::remove_all(Filesystem::toNative(entry));
         writeZip(backup(2), {{"a.xml", documentNamed("two")}});
         prepare();

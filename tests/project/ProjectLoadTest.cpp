@@ -55,7 +55,7 @@ TEST_F(ProjectLoadTest, OpeningAHealthyProjectChangesNothingOnDisk)
     writeProject(folder / L"Site Support/Site.nbp.bk1", "<Nodes/>");
     const auto snapshot = [&] {
         std::map<std::wstring, std::pair<std::filesystem::file_time_type, std::string>> files;
-        std::vector<std::wstring> entries = Filesystem::list(folder.path(), true);
+        std::vector<std::wstring> entries = Filesystem::listOrEmpty(folder.path(), true);
         entries.push_back(folder.path());
         for (const std::wstring& entry : entries)
             files[entry] = {last_write_time(Filesystem::toNative(entry)),

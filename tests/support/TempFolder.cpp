@@ -3,6 +3,7 @@
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/text/Utf8.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace Varnholt::Stratavox::Testing {
@@ -41,7 +42,11 @@ std::wstring TempFolder::write(const std::wstring& name, std::string_view bytes)
 
 std::vector<std::wstring> TempFolder::entries() const
 {
-    std::vector<std::wstring> names = Filesystem::list(path(), true);
+    // A check that nothing stays must not pass for a folder that cannot be listed.
+    std::optional<std::vector<std::wstring>> listed = Filesystem::listed(path(), true);
+    if (!listed)
+        throw std::runtime_error("cannot list " + wideToUtf8(path()));
+    std::vector<std::wstring> names = std::move(*listed);
     for (std::wstring& name : names)
         name.erase(0, path().size() + 1);
     return names;

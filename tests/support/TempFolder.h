@@ -27,7 +27,7 @@ public:
     std::wstring write(const std::wstring& name, std::string_view bytes) const;
     std::string read(const std::wstring& name) const { return readFile(*this / name); }
 
-    /// Every file and folder below this one, relative to it and sorted.
+    /// Every file and folder below this one, relative to it and sorted. Throws when they cannot be listed.
     std::vector<std::wstring> entries() const;
 
 private:

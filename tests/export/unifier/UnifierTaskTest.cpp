@@ -299,7 +299,7 @@ TEST(UnifierTask, ALeafFileThatLostRecordsFailsTheWrite)
 {
     for (const std::uint64_t available : {64U << 20U, 0U}) {
         Job job(L"out.nbs", available);
-        job.at(2, kPointCount, [&] { writeFile(Filesystem::list(job.folder / L"temp").back(), ""); });
+        job.at(2, kPointCount, [&] { writeFile(Filesystem::listOrEmpty(job.folder / L"temp").back(), ""); });
         job.expectToEndWithoutATrace(NBCode::ScanWriteFailed);
         EXPECT_THAT(job.log.complaints(), ElementsAre(wideToUtf8(job.folder / L"out.nbs") +
                                                       ": a temporary file could not be read back in full"));

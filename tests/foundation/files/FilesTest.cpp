@@ -30,7 +30,7 @@ TEST(Files, NamesOutsideAsciiWorkInTheCLocale)
     EXPECT_TRUE(std::filesystem::exists(wideToUtf8(path)));
     EXPECT_EQ(Filesystem::basename(path), name);
     EXPECT_EQ(Filesystem::lowercaseExtension(path), L".nbs");
-    EXPECT_THAT(Filesystem::list(folder.path()), ElementsAre(path));
+    EXPECT_THAT(Filesystem::listOrEmpty(folder.path()), ElementsAre(path));
 
     std::wstring found;
     const std::wstring stored = Filesystem::nativePathFromWindowsPath(L"C:\\gone\\" + name + L".NBS");
@@ -51,7 +51,7 @@ TEST(Files, FailuresAreFalseOrEmpty)
     EXPECT_FALSE(Filesystem::fileSize(folder / L"none"));
     EXPECT_FALSE(Filesystem::freeSpace(folder / L"none"));
     EXPECT_FALSE(Filesystem::exists(folder / std::wstring(5000, L'a')));
-    EXPECT_TRUE(Filesystem::list(file).empty());
+    EXPECT_TRUE(Filesystem::listOrEmpty(file).empty());
     EXPECT_EQ(readFile(file), "a");
 }
 

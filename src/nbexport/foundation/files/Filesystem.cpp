@@ -208,11 +208,6 @@ std::optional<std::uint64_t> freeSpace(const std::wstring& path)
     return error ? std::nullopt : std::optional<std::uint64_t>(space.available);
 }
 
-std::vector<std::wstring> list(const std::wstring& folder, bool recursive)
-{
-    return listed(folder, recursive).value_or(std::vector<std::wstring>());
-}
-
 std::optional<std::vector<std::wstring>> listed(const std::wstring& folder, bool recursive)
 {
     try {
@@ -227,6 +222,11 @@ std::optional<std::vector<std::wstring>> listed(const std::wstring& folder, bool
         errno = ENOMEM;
     }
     return std::nullopt;
+}
+
+std::vector<std::wstring> listOrEmpty(const std::wstring& folder, bool recursive)
+{
+    return listed(folder, recursive).value_or(std::vector<std::wstring>());
 }
 
 bool findInSearchPaths(std::wstring& found, const std::wstring& name, const std::vector<std::wstring>& searchPaths)

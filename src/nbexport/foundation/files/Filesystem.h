@@ -52,11 +52,14 @@ bool isSameFile(const std::wstring& first, const std::wstring& second);
 std::optional<std::uint64_t> fileSize(const std::wstring& path);
 /// The bytes that this user may still write on the file system that holds `path`.
 std::optional<std::uint64_t> freeSpace(const std::wstring& path);
-/// The paths of the files and folders in a folder, sorted. Empty also when the folder cannot be listed.
-std::vector<std::wstring> list(const std::wstring& folder, bool recursive = false);
-/// The same, but none when the folder cannot be listed whole, with the system's reason in `errno`: it is missing, may
-/// not be read, cannot be read, or memory runs out.
+/// The paths of the files and folders in a folder, sorted; and with `recursive` those in the folders inside it, behind
+/// no link. None when the folder cannot be listed whole, with the system's reason in `errno`: it is missing, may not
+/// be read, cannot be read, or memory runs out.
 std::optional<std::vector<std::wstring>> listed(const std::wstring& folder, bool recursive = false);
+/// The same, but empty when the folder cannot be listed: only for a look whose failure changes nothing, as a listing
+/// shown to a user. What removes or decides by a listing takes `listed`, since a failure would pass for a folder with
+/// nothing in it.
+std::vector<std::wstring> listOrEmpty(const std::wstring& folder, bool recursive = false);
 /// Finds the first of the folders that holds a file of this name.
 bool findInSearchPaths(std::wstring& found, const std::wstring& name, const std::vector<std::wstring>& searchPaths);
 /// Finds the file at `path` itself, or else one of its name in the search paths.
