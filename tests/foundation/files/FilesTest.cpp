@@ -2,12 +2,14 @@
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
 #include <nbexport/foundation/files/NBUniqueNamer.h>
+#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/Presence.h>
 #include <nbexport/foundation/files/SafeFileName.h>
 #include <nbexport/foundation/files/StagedFile.h>
 
 #include <support/CommaLocale.h>
 #include <support/FullDisk.h>
+#include <support/LogCapture.h>
 #include <support/TempFolder.h>
 
 #include <gmock/gmock.h>
@@ -140,6 +142,22 @@ TEST(StagedFile, ReplacesItsTargetOnlyOnCommit)
         EXPECT_EQ(readFile(target), commit ? "new" : "old");
         EXPECT_THAT(folder.entries(), ElementsAre(L"a"));
     }
+}
+
+TEST(StagedFile, NamesWhatItWroteWhenItCannotRemoveIt)
+{
+    const TempFolder folder;
+    const std::wstring target = folder / L"a";
+    const LogCapture log;
+    std::wstring written;
+    {
+        const StagedFile staged(target);
+        written = staged.path();
+        // A folder cannot be unlinked, as when the system refuses.
+        writeFile(Filesystem::combine(written, L"inside"), "x");
+    }
+    EXPECT_THAT(log.complaints(), ElementsAre(Filesystem::toNative(written).string() +
+                                              ": cannot be removed, so it stays: Is a directory"));
 }
 
 TEST(FileNames, NamesThatDifferOnlyInCaseAreTaken)

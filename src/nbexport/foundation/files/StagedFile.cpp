@@ -30,8 +30,9 @@ StagedFile::StagedFile(const std::wstring& target)
 
 StagedFile::~StagedFile()
 {
+    // After a commit, nothing is there any more.
     if (!m_nativePath.empty())
-        Filesystem::removeNative(m_nativePath.c_str());
+        Filesystem::removeOwnNative(m_nativePath.c_str());
 }
 
 bool StagedFile::commit()

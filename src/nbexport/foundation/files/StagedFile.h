@@ -11,7 +11,8 @@ class StagedFile
 {
 public:
     explicit StagedFile(const std::wstring& target);
-    /// Allocates nothing, so that it also cleans up when memory has run out.
+    /// Allocates nothing, so that it also cleans up when memory has run out. What cannot be removed is named in the
+    /// log, with the system's reason.
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
