@@ -32,7 +32,7 @@ std::optional<std::string> writeAndClose(std::ofstream& stream, std::span<const 
 RecordFile::~RecordFile()
 {
     if (!m_firstWrite)
-        Filesystem::remove(m_path);
+        Filesystem::removeOwn(m_path);
 }
 
 void RecordFile::append(std::span<const std::span<const std::byte>> parts)

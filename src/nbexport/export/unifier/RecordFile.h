@@ -29,7 +29,8 @@ private:
 std::optional<std::string> writeAndClose(std::ofstream& stream, std::span<const std::span<const std::byte>> parts);
 
 /// A temporary file of raw records without a header. It exists from the first `append` until this object goes, and is
-/// open only during a call, so that there can be more of them than the system has file handles.
+/// open only during a call, so that there can be more of them than the system has file handles. When it cannot be
+/// removed then, the log names it with the system's reason.
 class RecordFile
 {
 public:

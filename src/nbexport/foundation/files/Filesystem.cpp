@@ -318,6 +318,11 @@ bool remove(const std::wstring& path)
     return byNativePath(path, removeNative);
 }
 
+bool removeOwn(const std::wstring& path)
+{
+    return byNativePath(path, removeOwnNative);
+}
+
 bool removeAll(const std::wstring& path)
 {
     // Not `remove_all`, which needs memory, and a descriptor even for an empty folder.

@@ -81,6 +81,9 @@ bool rename(const std::wstring& from, const std::wstring& to);
 bool setWritePermissions(const std::wstring& path, bool readOnly);
 /// Removes a file or an empty folder. True when nothing is there afterwards.
 bool remove(const std::wstring& path);
+/// Removes a file that the caller made. When the system refuses, the log names it with the system's reason, as
+/// `removeOwnNative` (NativeRemoval.h) does. Allocates nothing. True when nothing is there afterwards.
+bool removeOwn(const std::wstring& path);
 /// Removes a folder with all it holds. True when nothing is there afterwards.
 bool removeAll(const std::wstring& path);
 

@@ -1,4 +1,7 @@
+// The unifier's temporary files are its own: it removes them by name, and names what it cannot remove.
+
 #include <nbexport/export/unifier/IndexerTempFolder.h>
+#include <nbexport/export/unifier/RecordFile.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NativePath.h>
 
@@ -12,6 +15,18 @@ namespace {
 
 using testing::ElementsAre;
 
+/// A folder where a file should be cannot be unlinked, as when the system refuses.
+void blockRemoval(const std::wstring& file)
+{
+    Filesystem::remove(file);
+    writeFile(Filesystem::combine(file, L"inside"), "x");
+}
+
+std::string staysBecauseItIsAFolder(const std::wstring& file)
+{
+    return Filesystem::toNative(file).string() + ": cannot be removed, so it stays: Is a directory";
+}
+
 TEST(IndexerTempFolder, LeavesOnlyTheLeftoversOfAnotherKindAndNamesWhatItCannotRemove)
 {
     const TempFolder folder;
@@ -22,9 +37,8 @@ TEST(IndexerTempFolder, LeavesOnlyTheLeftoversOfAnotherKindAndNamesWhatItCannotR
     {
         Export::IndexerTempFolder temp(folder / L"out.nbs");
         writeFile(temp.pointFile(0), "points");
-        // A folder where a point file should be cannot be unlinked, as when the system refuses.
         blocked = temp.pointFile(1);
-        writeFile(Filesystem::combine(blocked, L"inside"), "x");
+        blockRemoval(blocked);
         // Named, but never written.
         temp.segmentFile();
     }
@@ -32,6 +46,21 @@ TEST(IndexerTempFolder, LeavesOnlyTheLeftoversOfAnotherKindAndNamesWhatItCannotR
                                               ": cannot be removed, so it stays: Is a directory"));
     EXPECT_THAT(folder.entries(),
                 ElementsAre(L"temp", L"temp/inter7_01.temp05", L"temp/inter7_01.temp05/inside", L"temp/notes.txt"));
+}
+
+TEST(RecordFile, NamesItselfWhenItCannotBeRemoved)
+{
+    const TempFolder folder;
+    const LogCapture log;
+    const std::wstring path = folder / L"leaf";
+    {
+        Export::RecordFile file(path);
+        const std::byte record{};
+        const std::span<const std::byte> part(&record, 1);
+        file.append(std::span(&part, 1));
+        blockRemoval(path);
+    }
+    EXPECT_THAT(log.complaints(), ElementsAre(staysBecauseItIsAFolder(path)));
 }
 
 } // namespace
