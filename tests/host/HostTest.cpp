@@ -545,7 +545,7 @@ TEST_F(HostOnAFailingDisk, AFileThatCannotBeReadBackIsWrittenAllTheSameAndTheWar
         EXPECT_TRUE(std::filesystem::is_regular_file(written)) << written;
     }
     // One file that cannot be counted ends no region after it.
-    EXPECT_EQ(Filesystem::list(utf8ToWide(path(L"r"))).size(), 3U);
+    EXPECT_EQ(Filesystem::listOrEmpty(utf8ToWide(path(L"r"))).size(), 3U);
 }
 
 TEST_F(HostOnAFailingDisk, AFailureNamesTheSystemsReasonAndAFailedReadIsNoDamage)

@@ -434,7 +434,7 @@ TEST_F(NBProjectIOTest, EverySaveAtTheMomentOfARestoreIsKept)
         const RefusedAtomicMoves refused(!exchange);
         for (const auto& [what, beforeReplacing, afterTakingOut, keepingError, afterOpening, appears] : cases) {
             const std::string label = std::string(what) + (exchange ? "" : ", without an exchange");
-            for (const std::wstring& entry : Filesystem::list(folder.path()))
+            for (const std::wstring& entry : Filesystem::listOrEmpty(folder.path()))
                 std::filesystem::remove_all(Filesystem::toNative(entry));
             writeFile(backup(3), restored);
             saves.clear();
