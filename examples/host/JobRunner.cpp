@@ -14,6 +14,7 @@
 #include <future>
 #include <iomanip>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
@@ -73,7 +74,8 @@ std::future<void> startThread(const std::function<void()>& work)
 }
 
 /// Runs `work` on a thread of its own and calls `poll` until it has ended; after a Ctrl-C, it does not start. When
-/// `poll` throws, the work is stopped through `cancel` and waited for.
+/// `poll` throws, the work is stopped through `cancel` and waited for; but a poll that runs out of memory is only
+/// passed over, as what it shows is caught up with by the next one, and the work may have put its file in place.
 void runAndPoll(const std::function<void()>& work, const std::function<void()>& poll,
                 const std::function<void()>& cancel)
 {
@@ -81,8 +83,13 @@ void runAndPoll(const std::function<void()>& work, const std::function<void()>& 
     const CancelOnCtrlC cancelAtOnce(cancel);
     std::future<void> running = startThread(work);
     try {
-        while (running.wait_for(kPollingPeriod) != std::future_status::ready)
-            poll();
+        while (running.wait_for(kPollingPeriod) != std::future_status::ready) {
+            try {
+                poll();
+            } catch (const std::bad_alloc&) {
+                // Passed over, as said above.
+            }
+        }
     } catch (...) {
         cancel();
         running.wait();
