@@ -40,12 +40,11 @@ void runBeforeReadingUnpacked(Testing::UnpackedStep step, const std::wstring& fo
 }
 
 /// Unpacks a copy of the archive, so that nothing else can change it while it is read. The copy is made at
-/// `workingCopy` and left there. Either is empty when its folder could not be made, for the system's reason
-/// `folderError`.
+/// `workingCopy` and left there. `folder` is empty when it could not be made, for the system's reason `folderError`.
 Extraction extractCopyOf(const std::wstring& archive, const std::wstring& folder, const std::wstring& workingCopy,
                          int folderError)
 {
-    if (folder.empty() || workingCopy.empty())
+    if (folder.empty())
         return Extraction::notPossible(withSystemReason("the temporary folder cannot be made", folderError));
     if (std::string lack = lackOfSpace(folder, Filesystem::fileSize(archive).value_or(0)); !lack.empty())
         return Extraction::notPossible(std::move(lack));
@@ -123,7 +122,7 @@ public:
 
 private:
     bool read();
-    Extraction::Outcome extract(const std::wstring& archive, const std::wstring& workingCopy, int workingCopyError = 0);
+    Extraction::Outcome extract(const std::wstring& archive, const std::wstring& workingCopy);
     /// `Damaged` when the document is missing or cannot be parsed, `NotPossible` when it cannot be prepared for
     /// reading, which says nothing against it.
     Extraction::Outcome parse(const std::wstring& archive);
@@ -181,7 +180,7 @@ bool NBProjectIO::Impl::read()
     }
     const JudgedFile judged{.identity = identity, .copy = copy.path()};
     // Only a file that is proved damaged may give way to a backup: any other failure says nothing against it.
-    const Extraction::Outcome extraction = extract(projectPath, copy.path(), copy.error());
+    const Extraction::Outcome extraction = extract(projectPath, copy.path());
     const bool opened =
         extraction == Extraction::Outcome::Damaged
             ? restoreFromBackup(&judged)
@@ -191,14 +190,12 @@ bool NBProjectIO::Impl::read()
 
 /// Starts from an empty folder, so that nothing of an earlier attempt is taken for part of this one. The copy that is
 /// read is made at `workingCopy` and stays; without one, it is made in that folder and removed after.
-Extraction::Outcome NBProjectIO::Impl::extract(const std::wstring& archive, const std::wstring& workingCopy,
-                                               int workingCopyError)
+Extraction::Outcome NBProjectIO::Impl::extract(const std::wstring& archive, const std::wstring& workingCopy)
 {
     close();
     const std::wstring folder = tempFolder.emplace(kTemporaryFolderName).path();
     const std::wstring copy = workingCopy.empty() ? workingCopyIn(folder) : workingCopy;
-    const Extraction result =
-        extractCopyOf(archive, folder, copy, folder.empty() ? tempFolder->error() : workingCopyError);
+    const Extraction result = extractCopyOf(archive, folder, copy, tempFolder->error());
     if (workingCopy.empty() && !copy.empty())
         Filesystem::remove(copy);
     if (result.outcome == Extraction::Outcome::Damaged)
