@@ -1,5 +1,7 @@
 #include <host/ComplaintsAbout.h>
 
+#include <host/Outcome.h>
+
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/container/ProjectPaths.h>
 
@@ -45,7 +47,7 @@ std::string ComplaintsAbout::first() const
 
 bool ComplaintsAbout::isAbout(std::string_view line) const
 {
-    const std::string_view subject = line.substr(0, line.find(": "));
+    const std::string_view subject = subjectOf(line);
     return subject == m_path || subject.starts_with(m_supportFolder);
 }
 

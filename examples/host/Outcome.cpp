@@ -47,12 +47,6 @@ std::vector<Complaints> complaints;
 /// Written and read by the command's thread.
 std::vector<std::string> written;
 
-/// The file that a complaint of the form "path: problem" is about; all of any other.
-std::string_view subjectOf(std::string_view complaint)
-{
-    return complaint.substr(0, complaint.find(": "));
-}
-
 std::string describe(NBCode code)
 {
     switch (code) {
@@ -129,6 +123,11 @@ std::string explain(NBCode code, const std::string& path, const std::vector<Comp
 }
 
 } // namespace
+
+std::string_view subjectOf(std::string_view complaint)
+{
+    return complaint.substr(0, complaint.find(": "));
+}
 
 void reportWritten(const std::string& path, const std::string& contents)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Varnholt::Stratavox::Host {
 
@@ -22,6 +23,9 @@ void reportWritten(const std::string& path, std::uint64_t points);
 
 /// What a command that was cancelled leaves: "cancelled", and the files that were complete all the same.
 std::string describeCancel();
+
+/// The file that a complaint of the form "path: problem" is about; all of any other.
+std::string_view subjectOf(std::string_view complaint);
 
 /// Takes over the library's log, from which `requireSuccess` learns why something failed.
 void listenToLog();
