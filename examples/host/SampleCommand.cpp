@@ -7,6 +7,7 @@
 #include <sample/Survey.h>
 
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <algorithm>
@@ -56,7 +57,7 @@ private:
 
 void writeSample(const SampleArguments& arguments)
 {
-    const std::wstring folder = utf8ToWide(arguments.folder);
+    const std::wstring folder = Filesystem::fromNative(arguments.folder);
     const auto points = static_cast<std::uint64_t>(arguments.points);
     std::atomic<std::uint64_t> written{0};
     const auto work = [&](const std::stop_token& cancelled) {
