@@ -100,6 +100,32 @@ TEST_F(HostWithNamesThatAreNoUtf8, AProjectInSuchAFolderLoadsAndWhatIsWrittenThe
     }
 }
 
+TEST_F(HostWithNamesThatAreNoUtf8, AFileThatWouldRecordSuchANameIsRefusedBeforeAnyWork)
+{
+    write(kLatin1 + ".nbs", read("site Support/scan1.nbs"));
+    const std::string kFolder = ": the name of a folder above it is no UTF-8 and cannot be recorded in the ";
+    const std::string kName = ": its name is no UTF-8 and cannot be recorded in the ";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"export", path("site.nbp"), path(kLatin1 + ".nbp")}, kShown + ".nbp" + kName + "project file\n"},
+        {{"export", path("site.nbp"), path(kLatin1 + "/a.nbp")}, kShown + "/a.nbp" + kFolder + "project file\n"},
+        {{"regions", path("site.nbp"), path(kLatin1), "--format", "nbp"}, kFolder + "project file\n"},
+        {{"sample", path(kLatin1)}, kShown + "/site.nbp" + kFolder + "project file\n"},
+        {{"export", "--merge", path("site.nbp"), path(kLatin1 + ".e57")}, kShown + ".e57" + kName + "E57 file\n"},
+        {{"export", path(kLatin1 + ".nbs"), path("a.e57")}, kShown + ".nbs" + kName + "E57 file\n"},
+    };
+    const std::vector<std::wstring> before = folder.entries();
+    for (const auto& [arguments, message] : cases) {
+        const ProgramResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output, testing::EndsWith(message));
+        EXPECT_EQ(folder.entries(), before) << result.output;
+    }
+}
+
 TEST_F(HostWithNamesThatAreNoUtf8, ASweepOfLeftoversRemovesThoseOfItsOwnFolderOnly)
 {
     const std::vector<std::string> leftovers{"inter7_01.temp05", kLatin1 + ".temp09"};
