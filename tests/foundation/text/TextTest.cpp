@@ -35,7 +35,7 @@ TEST(Utf8, NamesOfFilesKeepEveryByte)
     };
     const std::vector<Case> cases{
         {"site.nbp", L"site.nbp"},
-        {"a\xC3\xBC\xE6\xB8\xAC\xF0\x9F\x98\x80", L"a\u00FC\u6E2C\U0001F600"},
+        {"a\xC3\xBC\xE6\xB8\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", L"a\u00FC\u6E2C\U0001F600\U0010FFFF"},
         {"Geb\xE4ude.pts", L"Geb\xDCE4ude.pts"},                       // Latin-1
         {"\x80\xBF", L"\xDC80\xDCBF"},                                 // lone continuation bytes
         {"\xE2\x82x\xF0\x9F\x98", L"\xDCE2\xDC82x\xDCF0\xDC9F\xDC98"}, // cut short
