@@ -9,6 +9,7 @@
 #include <nbexport/export/ExportProject.h>
 #include <nbexport/export/NBEngineStateDataSource.h>
 #include <nbexport/export/unifier/UnifierTask.h>
+#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/Presence.h>
 
 namespace Varnholt::Stratavox::Host {
@@ -24,8 +25,8 @@ struct ExportArguments
 
 void exportPoints(const ExportArguments& arguments)
 {
-    const std::wstring output = utf8ToWide(arguments.output);
-    const auto project = openInput(utf8ToWide(arguments.input));
+    const std::wstring output = Filesystem::fromNative(arguments.output);
+    const auto project = openInput(Filesystem::fromNative(arguments.input));
     Export::ExportProject job(project.get(), arguments.columns.exportFlags(), output);
     runJob(job, output);
     reportWritten(arguments.output, job.getTotalExportedPoints());
@@ -33,8 +34,8 @@ void exportPoints(const ExportArguments& arguments)
 
 void unify(const ExportArguments& arguments)
 {
-    const std::wstring output = utf8ToWide(arguments.output);
-    const auto project = openInput(utf8ToWide(arguments.input));
+    const std::wstring output = Filesystem::fromNative(arguments.output);
+    const auto project = openInput(Filesystem::fromNative(arguments.input));
     Export::NBEngineStateDataSource source(*project, true);
     Export::UnifierTask job(source, output, arguments.voxel.settings());
     const bool replacing = Filesystem::presence(output).present();
@@ -44,7 +45,7 @@ void unify(const ExportArguments& arguments)
 
 void exportByExtension(const ExportArguments& arguments)
 {
-    switch (Export::getFormatForFile(utf8ToWide(arguments.output))) {
+    switch (Export::getFormatForFile(Filesystem::fromNative(arguments.output))) {
     case Export::ExportFileFormat::Pts:
     case Export::ExportFileFormat::E57:
         return exportPoints(arguments);

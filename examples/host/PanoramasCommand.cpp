@@ -11,6 +11,7 @@
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportPanoImageTask.h>
 #include <nbexport/foundation/files/BinaryFileSource.h>
+#include <nbexport/foundation/files/NativePath.h>
 
 #include <map>
 #include <utility>
@@ -72,8 +73,8 @@ std::string describeRun(std::size_t written, const NBEngineState& project, const
 
 void exportPanoramas(const PanoramasArguments& arguments)
 {
-    const std::wstring folder = utf8ToWide(arguments.folder);
-    const auto project = openProject(utf8ToWide(arguments.input));
+    const std::wstring folder = Filesystem::fromNative(arguments.folder);
+    const auto project = openProject(Filesystem::fromNative(arguments.input));
     NBDataRepository repository = Sample::repositoryOf(*project);
     std::vector<std::wstring> scanIds;
     for (const VoxelTreeRunTime* scan : project->getPointCloudProject()->getAllScans())
@@ -84,7 +85,7 @@ void exportPanoramas(const PanoramasArguments& arguments)
     std::size_t written = 0;
     runJobInFolder(job, folder, [&] {
         for (const FolderChanges::Change& image : changes.takeNewFiles({L".png", L".jpg"})) {
-            reportWritten(wideToUtf8(image.path), "a panorama");
+            reportWritten(Filesystem::toNative(image.path).native(), "a panorama");
             ++written;
         }
     });

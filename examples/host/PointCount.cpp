@@ -7,6 +7,7 @@
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportFileFormat.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/text/Utf8.h>
 
@@ -137,15 +138,17 @@ std::uint64_t countPointsIn(const std::wstring& path)
 
 void reportCounted(const std::wstring& path, bool replaced)
 {
+    // Printed as the system's bytes, to name the very file to a program that reads this; the complaints are text.
+    const std::string written = Filesystem::toNative(path).native();
     const std::string name = wideToUtf8(path);
     try {
-        reportWritten(name, countPointsIn(path));
+        reportWritten(written, countPointsIn(path));
     } catch (const std::exception& problem) {
         // Of a complaint about the file itself, its name is said once.
         std::string_view why = problem.what();
         if (why.starts_with(name + ": "))
             why.remove_prefix(name.size() + 2);
-        reportWritten(name, "written; its points cannot be counted");
+        reportWritten(written, "written; its points cannot be counted");
         std::cerr << "nbexport: warning: " << name << ": written" << (replaced ? " in place of the earlier file" : "")
                   << ", but its points cannot be counted: " << why << '\n';
     }

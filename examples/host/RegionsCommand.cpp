@@ -9,6 +9,7 @@
 
 #include <nbexport/engine/selection/alPointSelectionManager.h>
 #include <nbexport/export/ExportRegionsTask.h>
+#include <nbexport/foundation/files/NativePath.h>
 
 #include <numeric>
 
@@ -26,8 +27,8 @@ struct RegionsArguments
 
 void exportRegions(const RegionsArguments& arguments)
 {
-    const std::wstring folder = utf8ToWide(arguments.folder);
-    const auto project = openInput(utf8ToWide(arguments.input));
+    const std::wstring folder = Filesystem::fromNative(arguments.folder);
+    const auto project = openInput(Filesystem::fromNative(arguments.input));
     std::vector<int> regionIds(project->getPointSelectionManager()->getPointRegionManager()->getNumUserRegions());
     if (regionIds.empty())
         throw std::runtime_error(arguments.input + ": there is no region to export");

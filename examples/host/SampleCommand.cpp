@@ -7,6 +7,8 @@
 #include <sample/Survey.h>
 
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/NativePath.h>
+#include <nbexport/foundation/files/RecordedPath.h>
 #include <nbexport/foundation/text/Utf8.h>
 
 #include <algorithm>
@@ -56,7 +58,11 @@ private:
 
 void writeSample(const SampleArguments& arguments)
 {
-    const std::wstring folder = utf8ToWide(arguments.folder);
+    const std::wstring folder = Filesystem::fromNative(arguments.folder);
+    // Before any work: the project records its scans' paths as text.
+    const std::wstring scan = Filesystem::canonical(Sample::scanPaths(folder).front());
+    if (const std::string why = Filesystem::whyNotRecordable(scan, "the project file"); !why.empty())
+        throw std::runtime_error(wideToUtf8(Sample::projectPath(folder)) + ": " + why);
     const auto points = static_cast<std::uint64_t>(arguments.points);
     std::atomic<std::uint64_t> written{0};
     const auto work = [&](const std::stop_token& cancelled) {

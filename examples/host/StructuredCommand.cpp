@@ -6,6 +6,7 @@
 #include <sample/Repository.h>
 
 #include <nbexport/export/ExportStructuredProject.h>
+#include <nbexport/foundation/files/NativePath.h>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -19,8 +20,8 @@ struct StructuredArguments
 
 void exportStructured(const StructuredArguments& arguments)
 {
-    const std::wstring output = utf8ToWide(arguments.output);
-    const auto project = openInput(utf8ToWide(arguments.input));
+    const std::wstring output = Filesystem::fromNative(arguments.output);
+    const auto project = openInput(Filesystem::fromNative(arguments.input));
     NBDataRepository repository = Sample::repositoryOf(*project);
     Export::ExportStructuredProject job(project.get(), &repository, output, Sample::worldToGeoGlobal(*project),
                                         arguments.grid == "cartesian");
@@ -39,7 +40,8 @@ void addStructuredCommand(CLI::App& app)
         ->required()
         ->check(CLI::Validator(
             [](const std::string& output) {
-                const bool isE57 = Export::getFormatForFile(utf8ToWide(output)) == Export::ExportFileFormat::E57;
+                const bool isE57 =
+                    Export::getFormatForFile(Filesystem::fromNative(output)) == Export::ExportFileFormat::E57;
                 return isE57 ? std::string() : "the grids go to an E57 file, whose name ends in \".e57\"";
             },
             ""));

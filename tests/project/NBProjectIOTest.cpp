@@ -747,6 +747,19 @@ TEST_F(NBProjectIOTest, TooFewFileDescriptorsAreNoDamage)
     }
 }
 
+/// An entry's name is bytes, as a file's is: two names that are no UTF-8, such as an old archiver's, which text would
+/// show alike, are two files.
+TEST(ZipExtractionTest, EntriesWhoseNamesAreNoUtf8KeepTheirNames)
+{
+    const TempFolder folder;
+    const std::wstring archive = folder / L"a.zip";
+    writeZip(archive, {{"a\x84.xml", "first"}, {"a\x94.xml", "second"}});
+    ASSERT_TRUE(extractZip(archive, folder / L"out").complete());
+    const std::string out = Filesystem::toNative(folder / L"out").native();
+    EXPECT_EQ(readFile(Filesystem::fromNative(out + "/a\x84.xml")), "first");
+    EXPECT_EQ(readFile(Filesystem::fromNative(out + "/a\x94.xml")), "second");
+}
+
 TEST(ZipExtractionTest, AnEntryThatUnpacksToOtherThanItsAnnouncedSizeIsDamagedAndStopsThere)
 {
     const std::string document(100'000, 'x');

@@ -11,6 +11,7 @@
 #include <nbexport/export/PtsWriter.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/RecordedPath.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/text/SystemReason.h>
 #include <nbexport/foundation/threads/PrepareAhead.h>
@@ -90,6 +91,8 @@ void ExportProject::completeRun(const std::function<void()>& writeScans)
 
 void ExportProject::exportAllScans()
 {
+    if (!recordsItsNames())
+        return;
     calculateTotalIntersectingNodes();
     m_unitScale = NBUnitService::getUnitScale();
     openWriter();
@@ -99,6 +102,31 @@ void ExportProject::exportAllScans()
         if (!mayGoOn() || !exportScan(scan))
             return;
     }
+}
+
+bool ExportProject::recordsItsNames()
+{
+    if (m_format != ExportFileFormat::E57)
+        return true;
+    std::vector<std::wstring> named;
+    if (hasFlag(ExportFlags::kMergeScans)) {
+        named.push_back(m_path);
+    } else {
+        const VisibilityFilter visibility(*m_state);
+        for (const VoxelTreeRunTime* scan : m_state->getPointCloudProject()->getAllScans()) {
+            if (visibility.mayShow(*scan))
+                named.push_back(scan->getFileName());
+        }
+    }
+    for (const std::wstring& path : named) {
+        if (const std::string why = Filesystem::whyNotRecordable(Filesystem::basename(path), "the E57 file");
+            !why.empty()) {
+            logFileProblem(path, why);
+            setResult(NBCode::Failure, {NBExportProcessError::Type::FileNotWritten, m_path});
+            return false;
+        }
+    }
+    return true;
 }
 
 void ExportProject::openWriter()

@@ -27,7 +27,8 @@ struct PtsLayout;
 ///
 /// The progress runs from 0 to 99 and ends at `kFinishedProgress`. The file appears only when the result is success;
 /// after a failure or a cancel, whatever was at its path is untouched. A path with another extension is success too,
-/// but writes nothing and leaves the progress at 0.
+/// but writes nothing and leaves the progress at 0. An E57 file whose point sets would be named by a file name that is
+/// no UTF-8 is refused before any work.
 class ExportProject : public ExportJob
 {
 public:
@@ -91,6 +92,9 @@ private:
     struct Leaf;
 
     void exportAllScans();
+    /// An E57 file records the names of its point sets as text: its own name when the scans are merged, else each
+    /// scan file's. False, with the job failed and a log line, when such a name is no UTF-8 and cannot become text.
+    bool recordsItsNames();
     void openWriter();
     std::string getWriteFailure() const;
 

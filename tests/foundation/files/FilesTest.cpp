@@ -16,6 +16,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -40,6 +42,25 @@ TEST(Files, NamesOutsideAsciiWorkInTheCLocale)
     EXPECT_EQ(found, path);
     EXPECT_TRUE(Filesystem::copyFile(path, folder / name));
     EXPECT_EQ(Filesystem::fileSize(folder / name), 3U);
+}
+
+/// A name that is no UTF-8, and one with U+FFFD in its place, which text would show alike, each name their own file.
+TEST(Files, NamesThatAreNoUtf8NameTheirOwnFiles)
+{
+    const TempFolder folder;
+    const std::string native = Filesystem::toNative(folder.path()).native();
+    for (const char* name : {"/Geb\xE4ude", "/Geb\xEF\xBF\xBDude"})
+        std::ofstream(native + name) << name;
+
+    const std::wstring latin1 = Filesystem::combine(folder.path(), bytesToWide("Geb\xE4ude"));
+    const std::wstring replaced = folder / L"Geb\uFFFDude";
+    EXPECT_THAT(Filesystem::listed(folder.path()), testing::Optional(ElementsAre(latin1, replaced)));
+    EXPECT_EQ(Filesystem::toNative(latin1).native(), native + "/Geb\xE4ude");
+    EXPECT_EQ(readFile(latin1), "/Geb\xE4ude");
+    EXPECT_EQ(Filesystem::filename(Filesystem::replaceExtension(latin1, L".pts")), bytesToWide("Geb\xE4ude.pts"));
+    EXPECT_TRUE(Filesystem::remove(latin1));
+    EXPECT_THAT(Filesystem::listOrEmpty(folder.path()), ElementsAre(replaced));
+    EXPECT_EQ(readFile(replaced), "/Geb\xEF\xBF\xBDude");
 }
 
 TEST(Files, FailuresAreFalseOrEmpty)

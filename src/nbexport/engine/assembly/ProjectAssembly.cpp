@@ -3,8 +3,10 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/engine/scene/NBEngineState.h>
+#include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/NBUUID.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/RecordedPath.h>
 #include <nbexport/foundation/units/NBUnitService.h>
 #include <nbexport/projectfile/elements/ElementValues.h>
 #include <nbexport/projectfile/elements/RootElements.h>
@@ -14,8 +16,24 @@ namespace {
 
 constexpr const wchar_t* kApplicationName = L"nbexport";
 
+/// The project records each scan's absolute path as text, which a name that is no UTF-8 cannot become. False, with a
+/// log line, when one cannot.
+bool mayRecord(const std::vector<std::wstring>& scanPaths)
+{
+    for (const std::wstring& path : scanPaths) {
+        if (const std::string why = Filesystem::whyNotRecordable(Filesystem::canonical(path), "the project file");
+            !why.empty()) {
+            logFileProblem(path, why);
+            return false;
+        }
+    }
+    return true;
+}
+
 NBCode loadScans(NBEngineState& state, const std::vector<std::wstring>& scanPaths)
 {
+    if (!mayRecord(scanPaths))
+        return NBCode::Failure;
     for (const std::wstring& path : scanPaths) {
         auto scan = std::make_unique<VoxelTreeRunTime>(&state);
         if (const NBCode code = scan->loadFromMedium(path); !isLoaded(code))

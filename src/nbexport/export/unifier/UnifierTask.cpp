@@ -16,6 +16,7 @@
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/NativeRemoval.h>
+#include <nbexport/foundation/files/RecordedPath.h>
 #include <nbexport/foundation/files/SetAsideFile.h>
 #include <nbexport/foundation/files/StagedFile.h>
 #include <nbexport/foundation/text/SystemReason.h>
@@ -70,7 +71,7 @@ public:
         timer.start();
         stages.clearCancel();
         try {
-            code = sparesInputs() && prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
+            code = recordsItsPaths() && sparesInputs() && prepareFolders() ? exportCatchingFailures() : NBCode::Failure;
             // What was logged so far names the project's scan, and the user asked for the project.
             if (code == NBCode::ScanWriteFailed && isProject())
                 logFileProblem(m_outputPath, "the export could not be written");
@@ -97,6 +98,19 @@ private:
     {
         const auto* source = dynamic_cast<const NBEngineStateDataSource*>(&m_source);
         return source != nullptr ? source->getEngineState() : nullptr;
+    }
+
+    /// A project file records the path of its scan as text, which a name that is no UTF-8 cannot become.
+    bool recordsItsPaths()
+    {
+        if (!isProject())
+            return true;
+        const std::string why = Filesystem::whyNotRecordable(Filesystem::canonical(m_scanPath), "the project file");
+        if (why.empty())
+            return true;
+        logFileProblem(m_outputPath, why);
+        error = {NBExportProcessError::Type::FileNotWritten, m_outputPath};
+        return false;
     }
 
     bool sparesInputs()

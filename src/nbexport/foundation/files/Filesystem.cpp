@@ -100,7 +100,7 @@ template <class Act>
 bool byNativePath(const std::wstring& path, Act act) noexcept
 {
     std::array<char, PATH_MAX> native{};
-    return wideToUtf8(path, native) && act(native.data());
+    return wideToBytes(path, native) && act(native.data());
 }
 
 } // namespace

@@ -6,12 +6,12 @@ namespace Varnholt::Stratavox::Filesystem {
 
 std::filesystem::path toNative(std::wstring_view path)
 {
-    return wideToUtf8(path);
+    return wideToBytes(path);
 }
 
 std::wstring fromNative(const std::filesystem::path& path)
 {
-    return utf8ToWide(path.native());
+    return bytesToWide(path.native());
 }
 
 } // namespace Varnholt::Stratavox::Filesystem

@@ -33,7 +33,7 @@ std::wstring safeFileName(std::wstring_view name, std::wstring_view fallback)
 {
     std::wstring safe(name.substr(0, kLongestNameInBytes));
     std::replace_if(safe.begin(), safe.end(), isForbidden, L'_');
-    while (wideToUtf8(safe).size() > kLongestNameInBytes)
+    while (wideToBytes(safe).size() > kLongestNameInBytes)
         safe.pop_back();
     if (safe.empty())
         return std::wstring(fallback);

@@ -49,7 +49,8 @@ Extraction survey(const NBMemoryMapFile& file, const std::wstring& folder, std::
         if (Extraction read = readZipEntry(file, directory.shift, offset, entry); !read.complete())
             return {read.outcome, fmt::format("entry {} of its directory: {}", index + 1, read.problem)};
 
-        const std::wstring name = Filesystem::nativePathFromWindowsPath(utf8ToWide(entry.name));
+        // Bytes, as a file's name: two names that are no UTF-8 stay two files.
+        const std::wstring name = Filesystem::nativePathFromWindowsPath(bytesToWide(entry.name));
         if (entry.name.size() > kMaxNameLength || leavesFolder(name))
             continue;
         // A sum beyond the counter is more than any disk holds, so it need not be exact to be refused.
