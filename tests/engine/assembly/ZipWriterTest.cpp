@@ -16,6 +16,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <random>
+#include <thread>
+
+#include <unistd.h>
 
 namespace Varnholt::Stratavox::Import {
 namespace {
@@ -187,6 +190,35 @@ TEST(ZipWriter, EndsAtTheFirstFailureWithItsReason)
     ZipWriter nowhere(folder / L"no/a.zip");
     EXPECT_FALSE(nowhere.addEntry("a.bin", {}));
     EXPECT_EQ(nowhere.error(), ENOENT);
+}
+
+TEST(ZipWriter, WritesIntoAPipeWhileNoHeaderHasToBeRewrittenThere)
+{
+    std::array<int, 2> pipe{};
+    ASSERT_EQ(::pipe(pipe.data()), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::array<char, 4096> block{};
+        for (ssize_t got = 0; (got = ::read(pipe[0], block.data(), block.size())) > 0;)
+            received.append(block.data(), static_cast<std::size_t>(got));
+    });
+    bool small = false;
+    bool large = true;
+    int error = 0;
+    {
+        ZipWriter archive(L"/proc/self/fd/" + std::to_wstring(pipe[1]));
+        ::close(pipe[1]);
+        small = archive.addEntry("small.xml", bytesOf("<small/>"));
+        // Its header has gone into the pipe before its sizes are known.
+        large = archive.addEntry("large.bin", bytesOf(noise(1'000'000)));
+        error = archive.error();
+    }
+    reader.join();
+    ::close(pipe[0]);
+    EXPECT_TRUE(small);
+    EXPECT_FALSE(large);
+    EXPECT_EQ(error, ESPIPE);
+    EXPECT_EQ(received.substr(0, 4), "PK\x03\x04");
 }
 
 TEST(ZipWriter, RefusesWhatItCannotWrite)
