@@ -12,5 +12,4 @@ find_package(ZLIB REQUIRED)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(isal REQUIRED IMPORTED_TARGET libisal)
-pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(proj REQUIRED IMPORTED_TARGET proj)

@@ -5,10 +5,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # The Debian 12 packages that each part needs. The library and the example host:
 readonly library_packages=(
     g++ cmake ninja-build pkgconf
-    libboost-dev libcli11-dev libeigen3-dev libfmt-dev libisal-dev libjpeg-dev libminizip-dev libpng-dev
+    libboost-dev libcli11-dev libeigen3-dev libfmt-dev libisal-dev libjpeg-dev libpng-dev
     libproj-dev libpugixml-dev libtbb-dev libxerces-c-dev zlib1g-dev
 )
-readonly test_packages=(libgmock-dev libgtest-dev)
+# minizip reads the archives that the library writes, as a reader that is not our own.
+readonly test_packages=(libgmock-dev libgtest-dev libminizip-dev)
 readonly benchmark_packages=(libbenchmark-dev)
 # The tests read our E57 files back with an independent reader, which runs on Node.js.
 readonly e57_reader_packages=(nodejs npm ca-certificates)

@@ -2,6 +2,7 @@
 #include <nbexport/codec/Jpeg.h>
 #include <nbexport/codec/Png.h>
 
+#include <support/AddressSpaceLimit.h>
 #include <support/FullDisk.h>
 #include <support/Images.h>
 
@@ -195,6 +196,46 @@ TEST(ImageFiles, AFailureOfTheSystemGivesItsErrno)
             EXPECT_EQ(error, 0);
         }
     }
+}
+
+TEST(ImageFiles, MemoryThatRunsOutIsSaidSoAndNoDamage)
+{
+    const TempFolder folder;
+    // Wide enough that the codecs' row buffers are mapped on their own, beyond the little room that is left.
+    constexpr std::uint32_t kWidth = 60'000;
+    constexpr std::uint32_t kHeight = 16;
+    constexpr std::uint64_t kRoom = 256 << 10U;
+    const Bytes row(kWidth * 3, 90);
+    const auto rowAt = [&](std::uint32_t) { return row.data(); };
+    const std::wstring jpegPath = folder / L"a.jpg";
+    ASSERT_TRUE(writeJpegFile(jpegPath, rowAt, kHeight, kWidth));
+    const std::string jpeg = readFile(jpegPath);
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(jpeg.data());
+    const auto length = static_cast<std::uint32_t>(jpeg.size());
+    RgbRows rows(kHeight, Bytes(kWidth * 3));
+
+    int jpegWrite = 0;
+    int pngWrite = 0;
+    int decode = 0;
+    bool written = true;
+    bool decoded = true;
+    {
+        const AddressSpaceLimit limit(kRoom);
+        written = writeJpegFile(folder / L"b.jpg", rowAt, kHeight, kWidth, {}, &jpegWrite);
+        written = writePngFile(folder / L"b.png", kHeight, kWidth, position, {}, &pngWrite) || written;
+        decoded = decodeJpeg(bytes, rows, length, &decode);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(jpegWrite, ENOMEM);
+    EXPECT_EQ(pngWrite, ENOMEM);
+    EXPECT_FALSE(decoded);
+    EXPECT_EQ(decode, ENOMEM);
+
+    // A damaged image is no failure of the system.
+    EXPECT_FALSE(decodeJpeg(bytes, rows, length / 2, &decode));
+    EXPECT_EQ(decode, 0);
+    EXPECT_FALSE(readJpegSize(bytes + 4, length - 4, &decode));
+    EXPECT_EQ(decode, 0);
 }
 
 } // namespace

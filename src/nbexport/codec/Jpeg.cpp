@@ -28,7 +28,10 @@ public:
         m_errors.error_exit = [](j_common_ptr info) {
             // The library raises this right after the write that failed, which leaves its reason behind.
             if (info->err->msg_code == JERR_FILE_WRITE)
-                of(info).m_writeError = errno;
+                of(info).m_error = errno;
+            // Its own allocations leave no reason: they fail only for want of memory.
+            if (info->err->msg_code == JERR_OUT_OF_MEMORY)
+                of(info).m_error = ENOMEM;
             std::longjmp(of(info).m_onError, 1);
         };
         m_errors.emit_message = [](j_common_ptr info, int) {
@@ -48,8 +51,8 @@ public:
         return steps(m_info) && !m_ranOutOfData;
     }
 
-    /// The errno of the file write that ended `run`, or 0.
-    int writeError() const { return m_writeError; }
+    /// The errno of the file write that ended `run`, ENOMEM when memory ran out, or 0.
+    int error() const { return m_error; }
 
 private:
     static Codec& of(j_common_ptr info) { return *static_cast<Codec*>(info->client_data); }
@@ -58,7 +61,7 @@ private:
     jpeg_error_mgr m_errors{};
     std::jmp_buf m_onError{};
     bool m_ranOutOfData = false;
-    int m_writeError = 0;
+    int m_error = 0;
 };
 
 void readHeader(jpeg_decompress_struct& info, const std::uint8_t* data, std::uint32_t length)
@@ -79,9 +82,17 @@ bool fits(const jpeg_decompress_struct& info, const RowTarget& rowAt)
     return true;
 }
 
-bool decodeInto(const RowTarget& rowAt, const std::uint8_t* data, std::uint32_t length)
+/// Sets `error`, where given, as the codec's error.
+void report(int codecError, int* error)
 {
-    return Codec<jpeg_decompress_struct>().run([&](jpeg_decompress_struct& info) {
+    if (error != nullptr)
+        *error = codecError;
+}
+
+bool decodeInto(const RowTarget& rowAt, const std::uint8_t* data, std::uint32_t length, int* error)
+{
+    Codec<jpeg_decompress_struct> codec;
+    const bool decoded = codec.run([&](jpeg_decompress_struct& info) {
         readHeader(info, data, length);
         if (!fits(info, rowAt))
             return false;
@@ -95,30 +106,34 @@ bool decodeInto(const RowTarget& rowAt, const std::uint8_t* data, std::uint32_t 
         jpeg_finish_decompress(&info);
         return true;
     });
+    report(codec.error(), error);
+    return decoded;
 }
 
 } // namespace
 
-std::optional<ImageSize> readJpegSize(const std::uint8_t* data, std::uint32_t length)
+std::optional<ImageSize> readJpegSize(const std::uint8_t* data, std::uint32_t length, int* error)
 {
     ImageSize size;
-    const bool read = Codec<jpeg_decompress_struct>().run([&](jpeg_decompress_struct& info) {
+    Codec<jpeg_decompress_struct> codec;
+    const bool read = codec.run([&](jpeg_decompress_struct& info) {
         readHeader(info, data, length);
         size = {info.image_width, info.image_height};
         return true;
     });
+    report(codec.error(), error);
     return read ? std::optional(size) : std::nullopt;
 }
 
-bool decodeJpeg(const std::uint8_t* data, RgbRows& rows, std::uint32_t length)
+bool decodeJpeg(const std::uint8_t* data, RgbRows& rows, std::uint32_t length, int* error)
 {
     const auto rowAt = [&](std::size_t row) { return row < rows.size() ? rows[row] : std::span<std::uint8_t>(); };
-    return decodeInto(rowAt, data, length);
+    return decodeInto(rowAt, data, length, error);
 }
 
-bool decodeJpeg(const std::uint8_t* data, RgbImage& image, std::uint32_t length)
+bool decodeJpeg(const std::uint8_t* data, RgbImage& image, std::uint32_t length, int* error)
 {
-    return decodeInto([&](std::size_t row) { return image.row(row); }, data, length);
+    return decodeInto([&](std::size_t row) { return image.row(row); }, data, length, error);
 }
 
 bool writeJpegFile(const std::wstring& path, const std::uint8_t* pixels, std::uint32_t height, std::uint32_t width)
@@ -161,7 +176,7 @@ bool writeJpegFile(const std::wstring& path, const JpegRowSource& rowAt, std::ui
         jpeg_finish_compress(&info);
         return true;
     });
-    failed = codec.writeError();
+    failed = codec.error();
     const bool closed = file.close();
     if (!closed && failed == 0)
         failed = errno;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace Varnholt::Stratavox {
@@ -16,7 +18,8 @@ constexpr int kBitDepth = 8;
 constexpr int kCompressionLevel = 6;
 constexpr std::size_t kChannels = 4;
 
-/// A libpng writer that prints nothing and turns an error or a warning into a false result.
+/// A libpng writer that prints nothing and turns an error or a warning into a false result. Its memory comes through
+/// here, so that a failure after an allocation that was refused is known to be one of memory.
 class Encoder
 {
 public:
@@ -32,12 +35,15 @@ public:
     {
         if (setjmp(m_onError) != 0)
             return false;
-        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, fail, fail);
+        m_png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, this, fail, fail, this, allocate, release);
         m_info = png_create_info_struct(m_png);
         if (m_info == nullptr)
             return false;
         return steps(m_png, m_info);
     }
+
+    /// Whether the codec was refused memory.
+    bool ranOutOfMemory() const { return m_ranOutOfMemory; }
 
 private:
     static void fail(png_structp png, png_const_charp /*message*/)
@@ -45,9 +51,19 @@ private:
         std::longjmp(static_cast<Encoder*>(png_get_error_ptr(png))->m_onError, 1);
     }
 
+    static png_voidp allocate(png_structp png, png_alloc_size_t size)
+    {
+        void* const memory = std::malloc(size);
+        if (memory == nullptr)
+            static_cast<Encoder*>(png_get_mem_ptr(png))->m_ranOutOfMemory = true;
+        return memory;
+    }
+    static void release(png_structp /*png*/, png_voidp memory) { std::free(memory); }
+
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
     std::jmp_buf m_onError{};
+    bool m_ranOutOfMemory = false;
 };
 
 /// Where libpng's bytes go: a file, and the errno of the first write to it that failed.
@@ -108,13 +124,19 @@ bool writePngFile(const std::wstring& path, int height, int width, const PngPixe
 
     Output output{file.get()};
     std::vector<std::uint8_t> pixels;
-    const bool encoded = Encoder().run([&](png_structp png, png_infop info) {
+    Encoder encoder;
+    const bool encoded = encoder.run([&](png_structp png, png_infop info) {
         png_set_write_fn(png, &output, Output::write, Output::flush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kBitDepth,
                      PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_compression_level(png, kCompressionLevel);
         png_write_info(png, info);
-        pixels.resize(png_get_rowbytes(png, info));
+        try {
+            pixels.resize(png_get_rowbytes(png, info));
+        } catch (const std::bad_alloc&) {
+            output.note(ENOMEM);
+            return false;
+        }
         for (int row = 0; row < height; ++row) {
             if (stop && stop())
                 return false;
@@ -125,6 +147,8 @@ bool writePngFile(const std::wstring& path, int height, int width, const PngPixe
         Output::flush(png);
         return output.error == 0;
     });
+    if (encoder.ranOutOfMemory())
+        output.note(ENOMEM);
     const bool closed = file.close();
     if (!closed)
         output.note(errno);

@@ -7,6 +7,7 @@
 #include <nbexport/foundation/text/SystemReason.h>
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 namespace Varnholt::Stratavox::Formats {
@@ -137,14 +138,27 @@ bool SphericalScanReader::decodeColors()
 {
     const std::vector<std::uint8_t> jpeg = readJpeg();
     const auto length = static_cast<std::uint32_t>(jpeg.size());
-    const std::optional<ImageSize> size = readJpegSize(jpeg.data(), length);
+    int error = 0;
+    const std::optional<ImageSize> size = readJpegSize(jpeg.data(), length, &error);
+    throwIfOutOfMemory(error);
     const SphericalModel& model = m_layout.header.model;
     if (!size || size->width > model.columns() || size->height > model.rows() ||
         std::uint64_t{size->width} * size->height > length * kMostPixelsPerJpegByte)
         return false;
 
     m_colors = RgbImage(size->width, size->height);
-    return decodeJpeg(jpeg.data(), m_colors, length);
+    const bool decoded = decodeJpeg(jpeg.data(), m_colors, length, &error);
+    throwIfOutOfMemory(error);
+    return decoded;
+}
+
+/// A decoder that runs out of memory says nothing of the image: it fails as the image's own allocation would.
+void SphericalScanReader::throwIfOutOfMemory(int decodeError) const
+{
+    if (decodeError == 0)
+        return;
+    logFileProblem(m_path, withSystemReason("cannot decode the colour image", decodeError));
+    throw std::bad_alloc();
 }
 
 void SphericalScanReader::loadSidecar()

@@ -40,7 +40,8 @@ public:
     using Visitor = std::function<void(const RawSphericalPixel&, std::uint64_t column, std::uint64_t row)>;
     using SidecarRecord = std::array<std::byte, 28>;
 
-    /// A file that does not load is logged, and leaves a reader without tiles or image.
+    /// A file that does not load is logged, and leaves a reader without tiles or image. Throws `std::bad_alloc` when
+    /// memory runs out, also inside the image's decoder, which is logged: that says nothing of the file.
     explicit SphericalScanReader(const std::wstring& path);
 
     bool isValid() const { return !m_layout.tiles.empty(); }
@@ -73,6 +74,7 @@ private:
     /// `openError` is the system's reason why the file did not open, or 0.
     bool loadLayout(int openError);
     bool decodeColors();
+    void throwIfOutOfMemory(int decodeError) const;
     void loadSidecar();
     std::wstring displayName() const;
 
