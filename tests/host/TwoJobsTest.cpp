@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -36,17 +37,14 @@ bool holdsAFolderOfAJob(const std::wstring& temp)
     return false;
 }
 
-/// Starts the host on `arguments`, and kills it as soon as its folder in `temp` is there.
-void killOnceItWorksIn(const std::wstring& temp, const std::vector<std::string>& arguments)
+/// Starts the host's export of `project` to `output`, and kills it as soon as its folder in `temp` is there.
+void killOnceItWorksIn(const std::wstring& temp, std::string project, std::string output)
 {
-    std::vector<std::string> words{NBEXPORT_HOST};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::string host = NBEXPORT_HOST;
+    std::string command = "export";
+    std::array<char*, 5> argv{host.data(), command.data(), project.data(), output.data(), nullptr};
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, NBEXPORT_HOST, nullptr, nullptr, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&child, host.c_str(), nullptr, nullptr, argv.data(), environ), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!holdsAFolderOfAJob(temp) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -64,7 +62,7 @@ TEST(TwoJobs, WhatAKilledJobLeftIsSweptAndTwoJobsAtOnceLeaveOnlyTheirScans)
     const std::wstring out = folder / L"out";
     Filesystem::createDirectory(out);
 
-    killOnceItWorksIn(out + L"/temp", {"export", project, wideToUtf8(out + L"/killed.nbs")});
+    killOnceItWorksIn(out + L"/temp", project, wideToUtf8(out + L"/killed.nbs"));
     ASSERT_TRUE(holdsAFolderOfAJob(out + L"/temp"));
     // What the killed job had begun of its scan is beside it, under a name of its own, and stays.
     const std::vector<std::wstring> unfinished = Filesystem::listOrEmpty(out);
