@@ -2,6 +2,7 @@
 
 #include <nbexport/engine/scan/NBDataRepository.h>
 #include <nbexport/engine/scan/SphericalScanReader.h>
+#include <nbexport/foundation/files/AtomicMoveTesting.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/NBProjectData.h>
@@ -232,6 +233,37 @@ TEST_F(PanoramaExport, ACancelWhileAnImageIsWrittenOrBeforeItIsInPlaceLeavesNoth
             EXPECT_LE(looks, cancelAt + 2) << "the writer stops at its next look";
             EXPECT_TRUE(output.entries().empty()) << cancelAt;
         }
+    }
+}
+
+TEST_F(PanoramaExport, ANameTakenWhileTheImageIsWrittenIsPassedOverAndNothingIsReplaced)
+{
+    // Another job takes the free names once this one has looked at them, on a file system that can refuse to replace
+    // in a move, and on one that can only give a file a second name.
+    addShot(L"a");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "without a move that refuses to replace" : "with a move that refuses to replace");
+        Filesystem::Testing::refuseAtomicMoves(refused);
+        output.write(L"a.png", "earlier");
+        WatchedPanoramaExport task(ids, &project, &repository, output.path(), L"png");
+        int looks = 0;
+        // The first look comes before the names are looked at, the second from the image's writer.
+        task.onLook = [&] {
+            if (++looks == 2) {
+                output.write(L"a (1).png", "another job's");
+                output.write(L"a (2).png", "another job's");
+            }
+        };
+        task.start();
+        Filesystem::Testing::refuseAtomicMoves(false);
+        EXPECT_EQ(task.getReturnCode(), NBCode::Success);
+        EXPECT_THAT(output.entries(), ElementsAre(L"a (1).png", L"a (2).png", L"a (3).png", L"a.png"));
+        EXPECT_EQ(output.read(L"a.png"), "earlier");
+        EXPECT_EQ(output.read(L"a (1).png"), "another job's");
+        EXPECT_EQ(output.read(L"a (2).png"), "another job's");
+        EXPECT_EQ(readPng(output / L"a (3).png").width, 61U);
+        Filesystem::removeAll(output.path());
+        Filesystem::createDirectory(output.path());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <nbexport/export/ExceptionLog.h>
 #include <nbexport/foundation/NBAnalytics.h>
 #include <nbexport/foundation/NBLog.h>
+#include <nbexport/foundation/files/AtomicMove.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/Presence.h>
 #include <nbexport/foundation/files/SafeFileName.h>
@@ -29,6 +30,22 @@ constexpr std::size_t kBytesPerPixel = RgbImage::kBytesPerPixel;
 constexpr float kFullProgress = 100;
 
 using StopCheck = std::function<bool()>;
+
+/// Moves `from` to `to` unless anything is there. Where the file system can neither refuse to replace in a move nor
+/// give a file a second name, a look comes right before a plain move, and a file that appears between the two is
+/// replaced: only another job writing the same name at that moment could lose its image there.
+Filesystem::AtomicMove moveUnlessTaken(const std::wstring& from, const std::wstring& to)
+{
+    const Filesystem::AtomicMove moved = Filesystem::moveOrLinkUnlessTaken(from, to);
+    if (!moved.unsupported())
+        return moved;
+    if (const Filesystem::Presence found = Filesystem::presence(to); !found.missing())
+        return {.outcome = Filesystem::AtomicMove::Outcome::Failed, .error = found.present() ? EEXIST : found.error};
+    errno = 0;
+    if (Filesystem::rename(from, to))
+        return {};
+    return {.outcome = Filesystem::AtomicMove::Outcome::Failed, .error = errno};
+}
 
 bool writePng(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop, int& error)
 {
@@ -136,17 +153,21 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     m_largestImage = std::max(m_largestImage, pixels->model.columns() * pixels->model.rows());
 
     const bool isPng = m_imageFormat == L"PNG";
-    const std::optional<std::wstring> unique = uniqueImagePath(shot->getShotName().w_str(), isPng ? L".png" : L".jpg");
-    if (!unique)
+    const ImageNames names{Filesystem::combine(m_outputFolder, safeFileName(shot->getShotName().w_str(), L"Scan")),
+                           isPng ? L".png" : L".jpg"};
+    const std::optional<int> free = firstFreeNumber(names);
+    if (!free)
         return;
-    const std::wstring& path = *unique;
+    std::wstring path = names.at(*free);
     StagedFile file(path);
     int error = 0;
     const bool written = (isPng ? writePng : writeJpeg)(
         file.path(), *pixels, [this] { return isCancelled(); }, error);
     // A large image takes long to write, and a cancel must not wait for it, nor see it appear after all.
-    if (written && putInPlaceUnlessCancelled([&] { return file.commit(); }))
+    if (written && putInPlaceUnlessCancelled([&] { return placeImage(file.path(), names, *free, path); })) {
+        file.keep();
         return;
+    }
     if (written)
         error = errno;
     if (isCancelled())
@@ -156,19 +177,39 @@ void ExportPanoImageTask::exportImage(const std::wstring& scanId)
     fail(path);
 }
 
-std::optional<std::wstring> ExportPanoImageTask::uniqueImagePath(const std::wstring& shotName,
-                                                                 const std::wstring& extension)
+std::wstring ExportPanoImageTask::ImageNames::at(int number) const
 {
-    const std::wstring base = Filesystem::combine(m_outputFolder, safeFileName(shotName, L"Scan"));
+    return number == 0 ? base + extension : base + L" (" + std::to_wstring(number) + L")" + extension;
+}
+
+std::optional<int> ExportPanoImageTask::firstFreeNumber(const ImageNames& names)
+{
+    int number = 0;
     const auto [path, found] = Filesystem::firstUnusedName([&](int counter) {
-        return counter == 0 ? base + extension : base + L" (" + std::to_wstring(counter) + L")" + extension;
+        number = counter;
+        return names.at(counter);
     });
     if (found.missing())
-        return path;
+        return number;
     // What cannot be examined may be an earlier image, which must not be replaced.
     logFileProblem(path, "cannot be examined: " + found.cause());
     fail(path);
     return std::nullopt;
+}
+
+bool ExportPanoImageTask::placeImage(const std::wstring& staged, const ImageNames& names, int number,
+                                     std::wstring& path)
+{
+    for (;; ++number) {
+        path = names.at(number);
+        const Filesystem::AtomicMove moved = moveUnlessTaken(staged, path);
+        if (moved.done())
+            return true;
+        if (moved.error != EEXIST) {
+            errno = moved.error;
+            return false;
+        }
+    }
 }
 
 void ExportPanoImageTask::fail(const std::wstring& path)

@@ -18,7 +18,8 @@ class NBProjectData;
 namespace Export {
 
 /// Writes the panoramas of structured scans into a folder that exists, one pixel per grid cell. A file is named after
-/// its shot, with " (1)", " (2)" and so on while that name is taken.
+/// its shot, with " (1)", " (2)" and so on while that name is taken; it never replaces a file, even one that another
+/// job puts there while the image is written.
 ///
 /// The first failure ends the run and leaves no part of its image; the error record names that image, or the .nbc file
 /// that did not load. A cancel while an image is written ends the run within a row, and leaves nothing of that image;
@@ -45,9 +46,20 @@ protected:
 private:
     std::shared_ptr<NBShot> findShot(const std::wstring& scanId) const;
     void exportImage(const std::wstring& scanId);
-    /// The shot's name in the output folder, with " (1)", " (2)" ... while that names a file already. None, and the
-    /// job failed, when a name cannot be examined.
-    std::optional<std::wstring> uniqueImagePath(const std::wstring& shotName, const std::wstring& extension);
+    /// The names that an image of one shot may take: the shot's name in the output folder, then with " (1)", " (2)" ...
+    struct ImageNames
+    {
+        std::wstring base;
+        std::wstring extension;
+
+        std::wstring at(int number) const;
+    };
+
+    /// The number of the first name that a look finds free. None, and the job failed, when a name cannot be examined.
+    std::optional<int> firstFreeNumber(const ImageNames& names);
+    /// Moves the image at `staged` to the name `number`, or to the next one while a name is taken, even by a file that
+    /// came after the look: it never replaces one. `path` is the last name tried; false with the reason in `errno`.
+    static bool placeImage(const std::wstring& staged, const ImageNames& names, int number, std::wstring& path);
     void fail(const std::wstring& path);
     void trackExport(int attemptedScans) const;
 

@@ -45,6 +45,17 @@ protected:
 
     const VoxelTreeRunTime& load() { return loadScan(state, path); }
 
+    /// The path of `name` in the running exporter's own folder in "temp".
+    std::wstring ownTemp(const std::wstring& name) const
+    {
+        for (const std::wstring& entry : folder.entries()) {
+            if (entry.starts_with(L"temp/indexer-") && entry.find(L'/', 5) == std::wstring::npos)
+                return folder / (entry + L"/" + name);
+        }
+        ADD_FAILURE() << "no folder of the exporter's own";
+        return {};
+    }
+
     TempFolder folder;
     std::wstring path = folder / L"scan.nbs";
     NBEngineState state;
@@ -140,7 +151,7 @@ TEST_F(NBSExporter, SegmentBoxesAreCentredAndAnIdBeyondTheCountHasNone)
     exporter.setHasSegments(2);
     ASSERT_TRUE(write(exporter, points));
 
-    const std::string bytes = folder.read(L"temp/segInfo.temp09");
+    const std::string bytes = readFile(ownTemp(L"segInfo.temp09"));
     std::array<SegmentRecord, 2> records;
     ASSERT_EQ(bytes.size(), sizeof records);
     std::memcpy(records.data(), bytes.data(), bytes.size());
@@ -154,8 +165,8 @@ TEST_F(NBSExporter, StartsANewTempFileEveryTwoMillionPoints)
     BasicExporter exporter(path);
     fillOneTempFile(exporter);
     ASSERT_TRUE(write(exporter, gridPoints(1, 1, 1)));
-    EXPECT_EQ(Filesystem::fileSize(folder / L"temp/inter7_00.temp05"), 8 + 2'000'000 * 40);
-    EXPECT_EQ(Filesystem::fileSize(folder / L"temp/inter7_01.temp05"), 8 + 40);
+    EXPECT_EQ(Filesystem::fileSize(ownTemp(L"inter7_00.temp05")), 8 + 2'000'000 * 40);
+    EXPECT_EQ(Filesystem::fileSize(ownTemp(L"inter7_01.temp05")), 8 + 40);
     EXPECT_EQ(load().getTotalAmountOfPoints(), 2'000'001U);
 }
 
@@ -177,8 +188,8 @@ TEST_F(NBSExporter, AFileThatFailsTakesTheFilesWrittenAfterItBackWithIt)
 {
     // The first file cannot be made; the second, written meanwhile, can. Both sets of points go out again, in order.
     BasicExporter exporter(path);
-    const std::wstring first = folder / L"temp/inter7_00.temp05";
-    const std::wstring second = folder / L"temp/inter7_01.temp05";
+    const std::wstring first = ownTemp(L"inter7_00.temp05");
+    const std::wstring second = ownTemp(L"inter7_01.temp05");
     ASSERT_TRUE(Filesystem::createDirectory(first));
     fillOneTempFile(exporter);
     fillOneTempFile(exporter);
@@ -213,12 +224,13 @@ TEST_F(NBSExporter, ATempFileThatCannotBeWrittenFailsTheScanWhichTheLogNamesWith
         for (const std::wstring& reported : {std::wstring(), path}) {
             Exporter exporter(reported.empty() ? path : staged, reported);
             exporter.setHasSegments(1);
-            Filesystem::createDirectory(folder / (L"temp/" + name));
+            Filesystem::createDirectory(ownTemp(name));
             const LogCapture log;
             EXPECT_FALSE(write(exporter, gridPoints(2, 2, 2)));
             EXPECT_THAT(log.complaints(),
                         ElementsAre(wideToUtf8(path) + ": cannot write a temporary file: " + std::strerror(EISDIR)));
             EXPECT_FALSE(Filesystem::exists(path) || Filesystem::exists(staged));
+            Filesystem::removeAll(folder / L"temp");
         }
     }
 }
@@ -238,6 +250,7 @@ TEST_F(NBSExporter, RemovesItsKindOfFilesAndOnlyAFolderOfItsOwn)
     for (const std::wstring name : {L"inter7_00.temp05", L"x.temp11", L"segInfo.temp09", L"notes.txt", L"a.TEMP05"})
         folder.write(L"temp/" + name, "old");
     exporter.emplace(path);
+    exporter.reset();
     EXPECT_THAT(folder.entries(), ElementsAre(L"scan.nbs", L"temp", L"temp/a.TEMP05", L"temp/notes.txt"));
 }
 

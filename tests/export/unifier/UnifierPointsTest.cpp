@@ -8,11 +8,15 @@
 
 #include <gmock/gmock.h>
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <array>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace Varnholt::Stratavox::Export {
 namespace {
@@ -23,28 +27,61 @@ using Attribute = NBScanMetaData::Attribute;
 constexpr double kStorageTolerance = 3e-5;
 constexpr std::uint64_t kMiB = 1U << 20U;
 
-/// Notes the names of the files that are created in a folder, however briefly they exist.
+/// Notes the names of the files that are created in a folder and in the folders made in it, however briefly they
+/// exist. A folder is watched as soon as it appears, long before a job has points to spill into it.
 class FolderWatch
 {
 public:
     explicit FolderWatch(const std::wstring& folder)
     {
         Filesystem::createDirectory(folder);
-        inotify_add_watch(m_watch, Filesystem::toNative(folder).c_str(), IN_CREATE);
+        m_folders[inotify_add_watch(m_watch, Filesystem::toNative(folder).c_str(), IN_CREATE)] =
+            Filesystem::toNative(folder).string();
+        m_reader = std::jthread([this](const std::stop_token& stop) {
+            while (!stop.stop_requested())
+                readEvents();
+        });
     }
-    ~FolderWatch() { close(m_watch); }
+    ~FolderWatch()
+    {
+        m_reader.request_stop();
+        m_reader.join();
+        close(m_watch);
+    }
 
     bool sawNameWith(std::string_view part)
     {
-        std::array<char, 4096> events{};
-        for (ssize_t size = 0; (size = read(m_watch, events.data(), events.size())) > 0;)
-            m_events.append(events.data(), size);
-        return m_events.find(part) != std::string::npos;
+        const std::scoped_lock lock(m_mutex);
+        return m_names.find(part) != std::string::npos;
     }
 
 private:
+    void readEvents()
+    {
+        constexpr int kPollMilliseconds = 1;
+        pollfd ready{.fd = m_watch, .events = POLLIN, .revents = 0};
+        if (poll(&ready, 1, kPollMilliseconds) <= 0)
+            return;
+        alignas(inotify_event) std::array<char, 4096> events{};
+        const ssize_t size = read(m_watch, events.data(), events.size());
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            const std::string name = event->len > 0 ? event->name : "";
+            if ((event->mask & IN_ISDIR) != 0) {
+                const std::string inner = m_folders[event->wd] + "/" + name;
+                m_folders[inotify_add_watch(m_watch, inner.c_str(), IN_CREATE)] = inner;
+            }
+            const std::scoped_lock lock(m_mutex);
+            m_names += name + "\n";
+        }
+    }
+
     int m_watch = inotify_init1(IN_NONBLOCK);
-    std::string m_events;
+    std::map<int, std::string> m_folders; ///< Of the reading thread alone, once it runs.
+    std::mutex m_mutex;
+    std::string m_names; ///< Guarded by `m_mutex`.
+    std::jthread m_reader;
 };
 
 std::vector<TestPoint> numbered(const std::vector<TestPoint>& points)

@@ -7,6 +7,7 @@
 #include <support/FullDisk.h>
 #include <support/LogCapture.h>
 #include <support/TempFolder.h>
+#include <support/TestScan.h>
 
 #include <gmock/gmock.h>
 
@@ -299,10 +300,45 @@ TEST(UnifierTask, ALeafFileThatLostRecordsFailsTheWrite)
 {
     for (const std::uint64_t available : {64U << 20U, 0U}) {
         Job job(L"out.nbs", available);
-        job.at(2, kPointCount, [&] { writeFile(Filesystem::listOrEmpty(job.folder / L"temp").back(), ""); });
+        job.at(2, kPointCount, [&] {
+            for (const std::wstring& file : Filesystem::listOrEmpty(job.folder / L"temp", true)) {
+                if (file.ends_with(L".nodepts"))
+                    return writeFile(file, "");
+            }
+        });
         job.expectToEndWithoutATrace(NBCode::ScanWriteFailed);
         EXPECT_THAT(job.log.complaints(), ElementsAre(wideToUtf8(job.folder / L"out.nbs") +
                                                       ": a temporary file could not be read back in full"));
+    }
+}
+
+TEST(UnifierTask, TwoJobsInOneFolderAtOnceBothSucceedAndLeaveOnlyTheirOutputs)
+{
+    // The second job runs whole while the first one's points wait in the indexer's temporary files, and its leaves
+    // and theirs in the folder of temporary files that both share.
+    for (const wchar_t* second : {L"b.nbs", L"b.nbp"}) {
+        SCOPED_TRACE(wideToUtf8(second));
+        Job job(L"a.nbs");
+        ListSource source(randomPoints(kPointCount / 2, NBBox({0, 0, 0}, {4, 4, 4}), 2));
+        source.pointsPerScan = 1000;
+        UnifierTask other(source, job.folder / second);
+        bool ran = false;
+        const ScopedCheckpointWatch watch([&](UnifierCheckpoint reached) {
+            if (reached == UnifierCheckpoint::IndexingStarts && !std::exchange(ran, true)) {
+                other.start();
+                EXPECT_EQ(other.getReturnCode(), NBCode::Success);
+            }
+        });
+        job.task.start();
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(job.task.getReturnCode(), NBCode::Success);
+        EXPECT_EQ(readScan(job.folder / L"a.nbs").size(), kPointCount);
+        const std::wstring secondScan = std::wstring(second) == L"b.nbs" ? L"b.nbs" : L"b Support/b.nbs";
+        EXPECT_EQ(readScan(job.folder / secondScan).size(), kPointCount / 2);
+        std::vector<std::wstring> expected{L"a.nbs", second, L"out.nbs"};
+        if (secondScan != second)
+            expected = {L"a.nbs", L"b Support", secondScan, L"b.nbp", L"out.nbs"};
+        EXPECT_EQ(job.folder.entries(), expected);
     }
 }
 

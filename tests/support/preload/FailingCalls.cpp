@@ -152,6 +152,15 @@ int rename(const char* from, const char* to)
     return next(from, to);
 }
 
+// A move that must not replace is a rename too.
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
+{
+    if (failsNow("rename", names(to)))
+        return -1;
+    static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return next(fromFolder, from, toFolder, to, flags);
+}
+
 int stat(const char* path, struct stat* status)
 {
     if (failsNow("stat", names(path)))

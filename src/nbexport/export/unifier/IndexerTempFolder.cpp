@@ -21,6 +21,13 @@ namespace {
 constexpr std::array<std::wstring_view, 8> kIndexerExtensions{L".temp05", L".temp11", L".temp07", L".temp06",
                                                               L".temp03", L".temp10", L".temp08", L".temp09"};
 
+bool isIndexerFile(std::wstring_view name)
+{
+    const std::size_t dot = name.rfind(L'.');
+    return dot != std::wstring_view::npos &&
+           std::count(kIndexerExtensions.begin(), kIndexerExtensions.end(), name.substr(dot)) != 0;
+}
+
 bool fits(int length, std::size_t room)
 {
     return length > 0 && static_cast<std::size_t>(length) < room;
@@ -29,33 +36,17 @@ bool fits(int length, std::size_t room)
 } // namespace
 
 IndexerTempFolder::IndexerTempFolder(const std::wstring& scanPath)
-    : m_path(Filesystem::combine(Filesystem::parentPath(scanPath), L"temp")),
-      m_native(Filesystem::toNative(m_path).string())
+    : m_shared(Filesystem::combine(Filesystem::parentPath(scanPath), L"temp")),
+      m_sharedNative(Filesystem::toNative(m_shared).string()),
+      m_folder(m_shared, L"indexer-", isIndexerFile)
 {
-    bool making = false;
-    try {
-        if (Filesystem::isDirectory(m_path)) {
-            sweep();
-        } else {
-            // A folder made now holds nothing of an earlier export, and one that cannot be made is not there.
-            making = true;
-            m_created = Filesystem::createDirectory(m_path, true);
-            if (!m_created)
-                m_creationError = errno;
-        }
-    } catch (...) {
-        // The folder may have been made before the failure; it is empty yet.
-        if (making)
-            Filesystem::removeOwnFolderNative(m_native.c_str());
-        throw;
-    }
+    if (m_folder.error() == 0)
+        sweep();
 }
 
 IndexerTempFolder::~IndexerTempFolder()
 {
     removeOwnFiles();
-    if (m_created)
-        Filesystem::removeOwnFolderNative(m_native.c_str());
 }
 
 std::wstring IndexerTempFolder::pointFile(std::size_t number)
@@ -76,14 +67,15 @@ std::wstring IndexerTempFolder::segmentFile()
 
 void IndexerTempFolder::sweep() const
 {
-    const std::optional<std::vector<std::wstring>> entries = Filesystem::listed(m_path);
+    const std::optional<std::vector<std::wstring>> entries = Filesystem::listed(m_shared);
     if (!entries) {
         // Only what an earlier run left could be missed; this run's own files are removed by name.
-        logFileProblem(m_path, withSystemReason("cannot be listed, so what an earlier export left there stays", errno));
+        logFileProblem(m_shared,
+                       withSystemReason("cannot be listed, so what an earlier export left there stays", errno));
         return;
     }
     for (const std::wstring& entry : *entries) {
-        if (std::count(kIndexerExtensions.begin(), kIndexerExtensions.end(), Filesystem::extension(entry)) != 0)
+        if (isIndexerFile(Filesystem::filename(entry)) && Filesystem::isFile(entry))
             Filesystem::remove(entry);
     }
 }
@@ -91,7 +83,9 @@ void IndexerTempFolder::sweep() const
 void IndexerTempFolder::removeOwnFiles() const noexcept
 {
     NativePath path;
-    for (std::size_t number = 0; number < m_pointFiles; ++number) {
+    // Without a folder of its own, none was written.
+    const std::size_t written = m_folder.error() == 0 ? m_pointFiles : 0;
+    for (std::size_t number = 0; number < written; ++number) {
         if (spellPointFile(path, number))
             Filesystem::removeOwnNative(path.data());
     }
@@ -99,21 +93,25 @@ void IndexerTempFolder::removeOwnFiles() const noexcept
         Filesystem::removeOwnNative(path.data());
 }
 
+const char* IndexerTempFolder::home() const noexcept
+{
+    return (m_folder.error() == 0 ? m_folder.nativePath() : m_sharedNative).c_str();
+}
+
 bool IndexerTempFolder::spellPointFile(NativePath& path, std::size_t number) const noexcept
 {
-    return fits(std::snprintf(path.data(), path.size(), "%s/inter7_0%zu.temp05", m_native.c_str(), number),
-                path.size());
+    return fits(std::snprintf(path.data(), path.size(), "%s/inter7_0%zu.temp05", home(), number), path.size());
 }
 
 bool IndexerTempFolder::spellSegmentFile(NativePath& path) const noexcept
 {
-    return fits(std::snprintf(path.data(), path.size(), "%s/segInfo.temp09", m_native.c_str()), path.size());
+    return fits(std::snprintf(path.data(), path.size(), "%s/segInfo.temp09", home()), path.size());
 }
 
 std::wstring IndexerTempFolder::named(bool spelt, const NativePath& path) const
 {
     if (!spelt)
-        throw std::length_error(m_native + ": too long a path for a temporary file");
+        throw std::length_error(std::string(home()) + ": too long a path for a temporary file");
     return Filesystem::fromNative(std::filesystem::path(path.data()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nbexport/foundation/files/HeldFolder.h>
+
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -7,10 +9,11 @@
 
 namespace Varnholt::Stratavox::Export {
 
-/// The folder "temp" beside a scan file, in which the indexer's inputs wait. It may belong to the user: at the start,
-/// only files with the indexer's extensions are removed, what an earlier run may have left. At the end, the files that
-/// this one named are removed by name, and the folder if it was made here; what cannot be removed is named in the log,
-/// with the system's reason. The end needs no memory. One thread at a time.
+/// A folder of this job's own in the folder "temp" beside a scan file, in which the indexer's inputs wait; other jobs
+/// may use "temp" at the same time, and it may belong to the user (see `HeldFolder`). At the start, what ended jobs
+/// left is removed: their folders that no job holds, and files with the indexer's extensions in "temp" itself, where
+/// earlier releases put them. At the end, the files that this job named are removed by name, and its folder; what
+/// cannot be removed is named in the log, with the system's reason. The end needs no memory. One thread at a time.
 class IndexerTempFolder
 {
 public:
@@ -25,7 +28,7 @@ public:
     /// The path of the segment file, which is removed at the end.
     std::wstring segmentFile();
     /// The system's reason why the folder could not be made, an `errno` value; 0 when it is there.
-    int creationError() const { return m_creationError; }
+    int creationError() const { return m_folder.error(); }
 
 private:
     using NativePath = std::array<char, PATH_MAX>;
@@ -37,12 +40,14 @@ private:
     bool spellSegmentFile(NativePath& path) const noexcept;
     std::wstring named(bool spelt, const NativePath& path) const;
 
-    std::wstring m_path;
-    std::string m_native; ///< The system's form of `m_path`, made beforehand for the end.
-    bool m_created = false;
+    /// Where the files are spelt: the job's folder, or "temp" when that could not be made, so that a failure names it.
+    const char* home() const noexcept;
+
+    std::wstring m_shared;
+    std::string m_sharedNative;
+    HeldFolder m_folder;
     std::size_t m_pointFiles = 0; ///< One more than the highest number named.
     bool m_hasSegmentFile = false;
-    int m_creationError = 0;
 };
 
 } // namespace Varnholt::Stratavox::Export

@@ -14,6 +14,7 @@
 #include <nbexport/export/unifier/WriteNbsTask.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/Filesystem.h>
+#include <nbexport/foundation/files/HeldFolder.h>
 #include <nbexport/foundation/files/NativePath.h>
 #include <nbexport/foundation/files/NativeRemoval.h>
 #include <nbexport/foundation/files/RecordedPath.h>
@@ -24,13 +25,21 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace Varnholt::Stratavox::Export {
 
 namespace {
 
 using Attribute = NBScanMetaData::Attribute;
+
+/// The files of the octree's leaves and of the sort, which a job that died may have left in its folder.
+bool isUnifierFile(std::wstring_view name)
+{
+    return name.ends_with(L".nodepts") || name.ends_with(L".temp");
+}
 
 /// Stands in for 1 / progress until the first stage has reported any.
 constexpr double kTotalTimePerSecondWithoutProgress = 157.38291;
@@ -81,6 +90,8 @@ public:
                 code = NBCode::Failure;
             logCaughtException();
         }
+        // The stages have removed their files from it.
+        m_ownTemp.reset();
         removeCreatedFolders();
         ChunkPool::releaseFree();
     }
@@ -122,7 +133,18 @@ private:
         return false;
     }
 
-    bool prepareFolders() { return prepareFolder(m_tempFolder) && (!isProject() || prepareFolder(m_supportFolder)); }
+    bool prepareFolders()
+    {
+        const std::wstring outputFolder = Filesystem::parentPath(m_tempFolder);
+        // What is there already is named below, as the place of "temp" that cannot be made.
+        if (!outputFolder.empty() && !Filesystem::exists(outputFolder) && !prepareFolder(outputFolder))
+            return false;
+        // Other jobs may work in the same "temp" at the same time: this job's files go into a folder of its own.
+        m_ownTemp.emplace(m_tempFolder, L"unifier-", isUnifierFile);
+        if (m_ownTemp->error() != 0)
+            return cannotCreate(m_tempFolder, m_ownTemp->error());
+        return !isProject() || prepareFolder(m_supportFolder);
+    }
 
     bool prepareFolder(const std::wstring& folder)
     {
@@ -130,9 +152,11 @@ private:
         for (std::wstring missing = folder; !missing.empty() && !Filesystem::exists(missing);
              missing = Filesystem::parentPath(missing))
             m_createdFolders.insert(Filesystem::toNative(missing).string());
-        if (Filesystem::createDirectory(folder, true))
-            return true;
-        const int reason = errno;
+        return Filesystem::createDirectory(folder, true) || cannotCreate(folder, errno);
+    }
+
+    bool cannotCreate(const std::wstring& folder, int reason)
+    {
         logFileProblem(folder, withSystemReason("the folder cannot be created", reason));
         error = {NBExportProcessError::Type::FolderNotCreated, folder};
         return false;
@@ -188,7 +212,7 @@ private:
         SegmentTable segments;
 
         CalcBoundsTask bounds(m_source, extent);
-        BuildOctreeTask<Point> build(m_source, extent, root, m_settings.getMinVoxelSize(), m_tempFolder, segments);
+        BuildOctreeTask<Point> build(m_source, extent, root, m_settings.getMinVoxelSize(), m_ownTemp->path(), segments);
         SortOctreeTask<Point> sort(root, exporter, extent.origin, ThinningMode::NearestToCenter, segments);
         WriteNbsTask<Point> write(exporter);
         CleanupTask<Point> cleanup(root);
@@ -246,7 +270,8 @@ private:
     NBUnifiedDataSource& m_source;
     UnifierSettings m_settings;
     std::wstring m_outputPath;
-    std::wstring m_tempFolder;
+    std::wstring m_tempFolder; ///< Shared with other jobs.
+    std::optional<HeldFolder> m_ownTemp;
     std::wstring m_scanPath;
     std::wstring m_supportFolder;                           ///< Empty unless the output is a project.
     std::set<std::string, std::greater<>> m_createdFolders; ///< A folder comes before its parent.
