@@ -48,11 +48,13 @@ Loaded<NBEngineState> load(const std::wstring& path)
     return {std::move(project.state), project.code};
 }
 
+/// The load's report comes before a Ctrl-C that came meanwhile: it may tell of a restore, and where the damaged file
+/// went.
 template <class State>
 std::unique_ptr<State> opened(Loaded<State> loaded, const std::wstring& path)
 {
-    stopIfCtrlC();
     requireSuccess(loaded.code, path);
+    stopIfCtrlC();
     return std::move(loaded.state);
 }
 

@@ -171,6 +171,9 @@ void requireSuccess(NBCode code, const std::wstring& path)
         throw std::runtime_error(explain(code, wideToUtf8(path), heard));
     for (const Complaints& about : heard) {
         std::cerr << "nbexport: warning: " << about.first << '\n';
+        // A restore says where the damaged file went: a later complaint about the restored project must not hide it.
+        if (!about.restore.empty() && about.restore != about.first && about.restore != about.last)
+            std::cerr << "nbexport: warning: " << about.restore << '\n';
         if (!about.last.empty())
             std::cerr << "nbexport: warning: " << about.last << '\n';
     }

@@ -790,6 +790,26 @@ TEST_F(Host, RestoresAProjectWhoseSupportFolderLiesOnAnotherFileSystemAndKeepsAC
     EXPECT_THAT(beside, testing::IsEmpty());
 }
 
+TEST_F(HostOnAFailingDisk, ACtrlCRightAfterARestoreStillTellsIt)
+{
+    const std::string project = path(L"site.nbp");
+    folder.write(L"site Support/site.nbp.bk1", folder.read(L"site.nbp"));
+    // By the exchange, and by a second name where the file system has no exchange.
+    for (const bool exchange : {true, false}) {
+        folder.write(L"site.nbp", "damaged");
+        Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+        std::vector<std::string> environment{"SIGNAL_AFTER_MOVE_ONTO=/site.nbp"};
+        if (!exchange)
+            environment.emplace_back("REFUSED_RENAME_FLAGS=1");
+        const ProgramResult result = runFailing({}, {"export", project, path(L"a.pts")}, environment);
+        EXPECT_EQ(result.exitCode, 128 + SIGINT) << result.output;
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + project + ": restored from " +
+                                             path(L"site Support/site.nbp.bk1") + "; the damaged file is kept as " +
+                                             path(L"site Support/site.nbp.damaged") + "\n"));
+        EXPECT_THAT(result.output, testing::EndsWith("nbexport: cancelled\n"));
+    }
+}
+
 TEST_F(Host, ATemporaryFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
 {
     const ProgramResult result =

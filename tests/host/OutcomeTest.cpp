@@ -54,5 +54,25 @@ TEST(Outcome, AFailedLoadTellsWhatBecameOfTheBackupsAndOfTheProject)
         EXPECT_EQ(toldAfter(complaints), told);
 }
 
+TEST(Outcome, ALaterComplaintAboutARestoredProjectHidesNotItsRestore)
+{
+    const NBLog::Sink previous = NBLog::getLogFile()->setSink({});
+    Host::listenToLog();
+    const std::string restored =
+        "restored from site Support/site.nbp.bk1; the damaged file is kept as site Support/site.nbp.damaged";
+    for (const std::string& problem : {std::string("the archive is damaged: it is no zip archive"), restored,
+                                       std::string("a limit box has no size"), std::string("a limit box has no place")})
+        logFileProblem(L"site.nbp", problem);
+    testing::internal::CaptureStderr();
+    Host::requireSuccess(NBCode::Success, L"site.nbp");
+    const std::string warned = testing::internal::GetCapturedStderr();
+    NBLog::getLogFile()->setSink(previous);
+    EXPECT_EQ(warned, "nbexport: warning: site.nbp: the archive is damaged: it is no zip archive\n"
+                      "nbexport: warning: site.nbp: " +
+                          restored +
+                          "\n"
+                          "nbexport: warning: site.nbp: a limit box has no place\n");
+}
+
 } // namespace
 } // namespace Varnholt::Stratavox
