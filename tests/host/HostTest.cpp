@@ -810,6 +810,21 @@ TEST_F(HostOnAFailingDisk, ACtrlCRightAfterARestoreStillTellsIt)
     }
 }
 
+TEST_F(HostOnAFailingDisk, ATemporaryFolderThatCannotBeRemovedIsNamedWithTheSystemsReason)
+{
+    Filesystem::createDirectory(folder / L"scratch");
+    const ProgramResult result =
+        runFailing({"rmdir", "/Varnholt_PELRA-", EIO, 0, "all"}, {"export", path(L"site.nbp"), path(L"a.pts")},
+                   {"TMPDIR=" + path(L"scratch")});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::wstring> left = Filesystem::listOrEmpty(folder / L"scratch");
+    ASSERT_FALSE(left.empty());
+    for (const std::wstring& stays : left) {
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + wideToUtf8(stays) +
+                                             ": cannot be removed, so it stays: " + std::strerror(EIO)));
+    }
+}
+
 TEST_F(Host, ATemporaryFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
 {
     const ProgramResult result =
