@@ -218,7 +218,13 @@ TEST_F(Host, SaysWhatWentWrong)
         {{"export", scan, scan + "/a.nbs"}, 1, "scan1.nbs/temp: the folder cannot be created"},
         {{"export", scan, path(L"site Support/../folder.nbs")}, 1, "../folder.nbs: "},
         {{"export", scan, path(L"no/a.pts")}, 1, "no/a.pts: cannot create the file: No such file or directory\n"},
+        {{"export", path(L"folder.nbp"), path(L"a.pts")}, 1, "folder.nbp: a folder stands at its path, not a project"},
+        {{"export", path(L"null.nbp"), path(L"a.pts")},
+         1,
+         "null.nbp: something that is no regular file, such as a device, stands at its path, not a project file\n"},
     };
+    Filesystem::createDirectory(folder / L"folder.nbp");
+    std::filesystem::create_symlink("/dev/null", path(L"null.nbp"));
     for (const auto& [arguments, exitCode, message] : cases) {
         const ProgramResult result = run(arguments);
         EXPECT_EQ(result.exitCode, exitCode) << result.output;
