@@ -656,13 +656,18 @@ TEST_F(HostOnAFailingDisk, ARestoredProjectThatFailsAfterwardsSaysWhy)
         EXPECT_THAT(result.output, HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1")));
         EXPECT_THAT(result.output, HasSubstr(cause));
     }
-    // Each look at the project in turn fails, before and after its restore: whenever the job fails, it says why.
-    for (int skip = 0; skip < 12; ++skip) {
-        folder.write(L"site.nbp", "damaged");
-        Filesystem::remove(folder / L"site Support/site.nbp.damaged");
-        const ProgramResult result = runFailing({"stat", "/site.nbp", EIO, skip}, {"export", project, path(L"a.pts")});
-        if (result.exitCode != 0) {
-            EXPECT_THAT(result.output, HasSubstr(eio)) << skip;
+    // Each look at the project in turn fails, before and after its restore, also where the file system cannot
+    // exchange: whenever the job fails, it says why.
+    for (const bool exchange : {true, false}) {
+        for (int skip = 0; skip < 12; ++skip) {
+            folder.write(L"site.nbp", "damaged");
+            Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+            const ProgramResult result =
+                runFailing({"stat", "/site.nbp", EIO, skip}, {"export", project, path(L"a.pts")},
+                           exchange ? std::vector<std::string>{} : std::vector<std::string>{"REFUSED_RENAME_FLAGS=1"});
+            if (result.exitCode != 0) {
+                EXPECT_THAT(result.output, HasSubstr(eio)) << skip << exchange;
+            }
         }
     }
 }

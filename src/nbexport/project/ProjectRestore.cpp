@@ -41,6 +41,10 @@
 // | (no swap back)   |                                  | what was taken out is kept      | not put back; kept as     |
 // | (memory ran out) | anything not yet proved          | kept where it is                | where each file is; open  |
 // |                  |                                  |                                 | it again unless restored  |
+// | (nothing yet)    | a look at the path fails         | nothing is moved                | not restored; why; open   |
+// |                  |                                  |                                 | it again                  |
+// |                  | no move there can refuse a name  | nothing is moved                | read instead; why         |
+// |                  | a link that leads nowhere        | nothing is moved                | read instead; why         |
 // clang-format on
 //
 // Where the file system cannot exchange, the project file is checked, moved aside, proved and kept as the damaged file
@@ -174,6 +178,7 @@ private:
         ReadInstead, ///< The project's place cannot be changed, and the project stays as it was.
         Changed,     ///< What is at the project's path is not what was judged, and stays.
         NotCompared, ///< What was taken out cannot be compared with what was judged, and is put back.
+        NotExamined, ///< What stands at the project's path cannot be examined, and stays.
         NotPutBack,  ///< What was taken out is no proven judged file, and cannot be put back.
     };
 
@@ -202,6 +207,7 @@ private:
     void putBackCopiedDamaged(StagedFile& takenOut);
     Ending swapBack(Ending ending);
     Ending moveBack(StagedFile& takenOut, Ending ending);
+    Ending unchangedOr(Ending ending);
     Proof isJudged(const std::wstring& takenOut);
     Proof isOwnCopy(const std::wstring& cameOut) const;
     std::optional<Filesystem::FileIdentity> judgedIdentity() const;
@@ -260,9 +266,7 @@ bool Restoration::run()
         m_ownCopy = Filesystem::fileIdentity(m_staged.path());
     runHook(beforeRestoring());
     try {
-        const Ending ending = copied                                                        ? putInPlace()
-                              : Filesystem::fileIdentity(m_projectPath) != judgedIdentity() ? Ending::Changed
-                                                                                            : Ending::ReadInstead;
+        const Ending ending = copied ? putInPlace() : unchangedOr(Ending::ReadInstead);
         say(ending);
         return ending == Ending::Restored || ending == Ending::ReadInstead;
     } catch (const std::bad_alloc&) {
@@ -340,8 +344,8 @@ Restoration::Ending Restoration::exchangeForJudged()
 /// the damaged file, and only then does the backup's copy take the empty place.
 Restoration::Ending Restoration::moveAsideForJudged()
 {
-    if (Filesystem::fileIdentity(m_projectPath) != judgedIdentity())
-        return Ending::Changed;
+    if (const Ending unchanged = unchangedOr(Ending::Restored); unchanged != Ending::Restored)
+        return unchanged;
     // Once the place is empty, only a move that never replaces may fill it again.
     if (!canMoveUnlessTaken())
         return Ending::ReadInstead;
@@ -506,6 +510,20 @@ Restoration::Ending Restoration::moveBack(StagedFile& takenOut, Ending ending)
     return back.error == EEXIST ? Ending::Changed : ending;
 }
 
+/// `ending` when the project's path still holds what was judged, or nothing if nothing was judged; a look that fails
+/// proves nothing either way.
+Restoration::Ending Restoration::unchangedOr(Ending ending)
+{
+    Filesystem::FileIdentity identity;
+    const Filesystem::Presence found = Filesystem::fileIdentity(m_projectPath, identity);
+    if (found.unknown()) {
+        m_error = found.error;
+        return Ending::NotExamined;
+    }
+    const std::optional<Filesystem::FileIdentity> now = found.present() ? std::optional(identity) : std::nullopt;
+    return now == judgedIdentity() ? ending : Ending::Changed;
+}
+
 /// Whether `takenOut` is the very file that was judged, as it was: its identity but for the rename, and its bytes.
 Proof Restoration::isJudged(const std::wstring& takenOut)
 {
@@ -563,13 +581,17 @@ void Restoration::say(Ending ending) const
                                     ", as what was taken out of its place cannot be compared with what was judged",
                                 m_error);
         break;
+    case Ending::NotExamined:
+        said = withSystemReason(
+            "is not restored from " + m_backupText + ", as what stands at its path cannot be examined", m_error);
+        break;
     case Ending::NotPutBack:
         said = withSystemReason("is replaced by " + m_backupText + " and cannot be put back", m_error);
         break;
     }
     for (const std::string& note : m_notes)
         said += "; " + note;
-    if (ending == Ending::Changed || ending == Ending::NotCompared)
+    if (ending == Ending::Changed || ending == Ending::NotCompared || ending == Ending::NotExamined)
         said += "; open it again";
     logFileProblem(m_projectPath, said);
 }
