@@ -39,7 +39,8 @@
 // |                  |                                  | out of that is kept             |                           |
 // |                  | nothing: it cannot be compared   | kept                            | kept as                   |
 // | (no swap back)   |                                  | what was taken out is kept      | not put back; kept as     |
-// | (memory ran out) | anything not yet proved          | kept where it is                | where each file is; open  |
+// | (memory ran out) | what the exchange took out       | proved and kept once more       | restored; kept as         |
+// |                  | anything not yet proved          | kept where it is                | where each file is; open  |
 // |                  |                                  |                                 | it again unless restored  |
 // | (nothing yet)    | a look at the path fails         | nothing is moved                | not restored; why; open   |
 // |                  |                                  |                                 | it again                  |
@@ -213,6 +214,7 @@ private:
     std::optional<Filesystem::FileIdentity> judgedIdentity() const;
     void keep(StagedFile& file, const std::string& what);
     void say(Ending ending) const;
+    bool finishWithLessMemory() noexcept;
     bool endWithoutMemory() noexcept;
 
     const std::wstring& m_projectPath;
@@ -273,8 +275,25 @@ bool Restoration::run()
         // Nothing changed yet: running out says nothing of the project, and the load says so.
         if (!m_changed)
             throw;
-        return endWithoutMemory();
     }
+    return finishWithLessMemory();
+}
+
+/// Memory ran out after the backup took the place, before what came out was proved and kept. That is tried once more,
+/// since memory may be back; else nothing more is done.
+bool Restoration::finishWithLessMemory() noexcept
+{
+    try {
+        if (m_place == Place::Replaced && !m_judgedKept && m_cameOut.text == &m_stagedText &&
+            isJudged(m_staged.path()) == Proof::Same && keepDamaged(m_staged)) {
+            dropCopiedDamaged(m_staged);
+            say(Ending::Restored);
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        // What is known so far is told below.
+    }
+    return endWithoutMemory();
 }
 
 Restoration::Ending Restoration::putInPlace()
