@@ -7,10 +7,13 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportFileFormat.h>
+#include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/NBProjectData.h>
 #include <nbexport/project/NBProjectIO.h>
 #include <nbexport/project/ProjectDescription.h>
+
+#include <new>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -48,6 +51,19 @@ Loaded<NBEngineState> load(const std::wstring& path)
     return {std::move(project.state), project.code};
 }
 
+/// A load that runs out of memory fails with what it told before, such as a restore of the project and where its
+/// damaged file went, and says that memory ran out.
+template <class State>
+Loaded<State> loadedOrOutOfMemory(const std::wstring& path, Loaded<State> (*load)(const std::wstring&))
+{
+    try {
+        return load(path);
+    } catch (const std::bad_alloc&) {
+        logFileProblem(path, "memory ran out while it was loaded");
+        return {nullptr, NBCode::Failure};
+    }
+}
+
 /// The load's report comes before a Ctrl-C that came meanwhile: it may tell of a restore, and where the damaged file
 /// went.
 template <class State>
@@ -62,12 +78,12 @@ std::unique_ptr<State> opened(Loaded<State> loaded, const std::wstring& path)
 
 std::unique_ptr<Project::NBProjectData> openProject(const std::wstring& path)
 {
-    return opened(loadProject(path), path);
+    return opened(loadedOrOutOfMemory(path, &loadProject), path);
 }
 
 std::unique_ptr<NBEngineState> openInput(const std::wstring& path)
 {
-    return opened(load(path), path);
+    return opened(loadedOrOutOfMemory(path, &load), path);
 }
 
 std::unique_ptr<NBEngineState> openOutput(const std::wstring& path)

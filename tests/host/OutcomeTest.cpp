@@ -45,6 +45,9 @@ TEST(Outcome, AFailedLoadTellsWhatBecameOfTheBackupsAndOfTheProject)
         {{{L"site.nbp", damaged}, {backup, "cannot be examined: Input/output error"}},
          "site.nbp: " + damaged + "; site Support/site.nbp.bk1: cannot be examined: Input/output error"},
         {{{L"site.nbp", damaged}, {L"site.nbp", changed}}, "site.nbp: " + damaged + "; site.nbp: " + changed},
+        // The last complaint about the project may tell why it fails in the end.
+        {{{L"site.nbp", damaged}, {L"site.nbp", "there is not enough memory to read it"}},
+         "site.nbp: " + damaged + "; site.nbp: there is not enough memory to read it"},
         {{{L"site.nbp", "the project file is missing"},
           {L"site Support/site.nbp.bk3", damaged},
           {L"site.nbp", changed}},
