@@ -13,6 +13,7 @@
 #include <nbexport/project/NBProjectIO.h>
 #include <nbexport/project/ProjectDescription.h>
 
+#include <exception>
 #include <new>
 
 namespace Varnholt::Stratavox::Host {
@@ -51,17 +52,19 @@ Loaded<NBEngineState> load(const std::wstring& path)
     return {std::move(project.state), project.code};
 }
 
-/// A load that runs out of memory fails with what it told before, such as a restore of the project and where its
-/// damaged file went, and says that memory ran out.
+/// A load that throws, as when memory runs out, fails with what it told before, such as a restore of the project and
+/// where its damaged file went, and then with what it threw.
 template <class State>
-Loaded<State> loadedOrOutOfMemory(const std::wstring& path, Loaded<State> (*load)(const std::wstring&))
+Loaded<State> loadedOrFailed(const std::wstring& path, Loaded<State> (*load)(const std::wstring&))
 {
     try {
         return load(path);
     } catch (const std::bad_alloc&) {
         logFileProblem(path, "memory ran out while it was loaded");
-        return {nullptr, NBCode::Failure};
+    } catch (const std::exception& error) {
+        logFileProblem(path, error.what());
     }
+    return {nullptr, NBCode::Failure};
 }
 
 /// The load's report comes before a Ctrl-C that came meanwhile: it may tell of a restore, and where the damaged file
@@ -78,12 +81,12 @@ std::unique_ptr<State> opened(Loaded<State> loaded, const std::wstring& path)
 
 std::unique_ptr<Project::NBProjectData> openProject(const std::wstring& path)
 {
-    return opened(loadedOrOutOfMemory(path, &loadProject), path);
+    return opened(loadedOrFailed(path, &loadProject), path);
 }
 
 std::unique_ptr<NBEngineState> openInput(const std::wstring& path)
 {
-    return opened(loadedOrOutOfMemory(path, &load), path);
+    return opened(loadedOrFailed(path, &load), path);
 }
 
 std::unique_ptr<NBEngineState> openOutput(const std::wstring& path)

@@ -653,9 +653,29 @@ TEST_F(HostOnAFailingDisk, ARestoredProjectThatFailsAfterwardsSaysWhy)
         Filesystem::remove(folder / L"site Support/site.nbp.damaged");
         const ProgramResult result = runFailing(fault, {"export", project, path(L"a.pts")});
         EXPECT_EQ(result.exitCode, 1) << result.output;
-        EXPECT_THAT(result.output, HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1")));
+        EXPECT_THAT(result.output,
+                    HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1") +
+                              "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged")));
         EXPECT_THAT(result.output, HasSubstr(cause));
     }
+    // What the load throws once the project is restored: every identifier from the first one after the restore on
+    // cannot be made. Before that moment, nothing is restored.
+    bool toldAfterRestore = false;
+    for (int skip = 0; skip < 30 && !toldAfterRestore; ++skip) {
+        folder.write(L"site.nbp", "damaged");
+        Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+        const ProgramResult result =
+            runFailing({"getrandom", "", EIO, skip, "all"}, {"export", project, path(L"a.pts")});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        toldAfterRestore = folder.read(L"site.nbp") == sound;
+        if (toldAfterRestore) {
+            EXPECT_THAT(result.output,
+                        HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1") +
+                                  "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged") + "; " +
+                                  project + ": cannot make a random identifier: " + eio));
+        }
+    }
+    EXPECT_TRUE(toldAfterRestore);
     // Each look at the project in turn fails, before and after its restore, also where the file system cannot
     // exchange: whenever the job fails, it says why.
     for (const bool exchange : {true, false}) {

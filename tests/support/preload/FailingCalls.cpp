@@ -1,7 +1,7 @@
 // Preloaded into a program under test, this fails one system call on one file as a failing disk would, and lets all
 // others through. Set in the environment:
 //
-//   FAILING_CALL   open, pread, rename, mkdir, rmdir, stat or ftell
+//   FAILING_CALL   open, pread, rename, mkdir, rmdir, stat, ftell or getrandom (which names no file)
 //   FAILING_PATH   the end of the path that the call names: for pread and ftell, the path through which the file was
 //                  opened (by open or by fopen64); for rename, the path of the target; for rmdir, any part of the
 //                  path, as a temporary folder's name ends in letters that the system chose
@@ -24,6 +24,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -256,6 +257,14 @@ int stat(const char* path, struct stat* status)
         return -1;
     static const auto next = real<int (*)(const char*, struct stat*)>("stat");
     return next(path, status);
+}
+
+ssize_t getrandom(void* target, size_t size, unsigned int flags)
+{
+    if (failsNow("getrandom", true))
+        return -1;
+    static const auto next = real<ssize_t (*)(void*, size_t, unsigned int)>("getrandom");
+    return next(target, size, flags);
 }
 
 int rmdir(const char* path)
