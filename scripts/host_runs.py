@@ -96,9 +96,11 @@ class Samples:
                                capture_output=True, text=True, timeout=300)
         return copy, temporary, output, ended
 
-    def check_inputs(self, job, copy, refused_removal=False):
+    def check_inputs(self, job, copy, refused_removal=False, told=None):
         """Of a sound input, nothing changes and nothing is left beside it. Of the damaged one, its backup and scans
-        stay, and at its path is either the damaged file or the backup, with the damaged file kept beside it."""
+        stay, and at its path is either the damaged file or the backup, with the damaged file kept beside it. With
+        `told`, what the host printed, a restore is told with where the damaged file went, and a staged file that stays
+        is named."""
         faults = []
         if not job.startswith('restore'):
             now = digests(copy)
@@ -106,7 +108,8 @@ class Samples:
             faults += [f'left beside the input: {name}' for name in now if name not in self.sound and not refused_removal]
             return faults
         for root, _, files in os.walk(copy):
-            faults += [f'staged file left: {name}' for name in files if name.endswith('.part') and not refused_removal]
+            faults += [f'staged file left: {name}' for name in files if name.endswith('.part') and not refused_removal
+                       and (told is None or os.path.join(root, name) not in told)]
         project = digest(os.path.join(copy, 'site.nbp'))
         if project not in (self.damaged, self.backup):
             faults.append('the project file is ' +
@@ -115,6 +118,9 @@ class Samples:
         if project == self.backup and not any(digest(os.path.join(copy, 'site Support', name)) == self.damaged
                                               for name in kept):
             faults.append('restored without a copy of the damaged file')
+        if told is not None and project == self.backup and not any(
+                os.path.join(copy, 'site Support', name) in told for name in kept):
+            faults.append('restored without a word of where the damaged file went')
         if digest(os.path.join(copy, 'site Support', 'site.nbp.bk1')) != self.backup:
             faults.append('the backup changed')
         faults += [f'{name} changed' for name, value in self.scans.items()

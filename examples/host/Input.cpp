@@ -7,10 +7,14 @@
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
 #include <nbexport/export/ExportFileFormat.h>
+#include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/text/Utf8.h>
 #include <nbexport/project/NBProjectData.h>
 #include <nbexport/project/NBProjectIO.h>
 #include <nbexport/project/ProjectDescription.h>
+
+#include <exception>
+#include <new>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -48,11 +52,28 @@ Loaded<NBEngineState> load(const std::wstring& path)
     return {std::move(project.state), project.code};
 }
 
+/// A load that throws, as when memory runs out, fails with what it told before, such as a restore of the project and
+/// where its damaged file went, and then with what it threw.
+template <class State>
+Loaded<State> loadedOrFailed(const std::wstring& path, Loaded<State> (*load)(const std::wstring&))
+{
+    try {
+        return load(path);
+    } catch (const std::bad_alloc&) {
+        logFileProblem(path, "memory ran out while it was loaded");
+    } catch (const std::exception& error) {
+        logFileProblem(path, error.what());
+    }
+    return {nullptr, NBCode::Failure};
+}
+
+/// The load's report comes before a Ctrl-C that came meanwhile: it may tell of a restore, and where the damaged file
+/// went.
 template <class State>
 std::unique_ptr<State> opened(Loaded<State> loaded, const std::wstring& path)
 {
-    stopIfCtrlC();
     requireSuccess(loaded.code, path);
+    stopIfCtrlC();
     return std::move(loaded.state);
 }
 
@@ -60,12 +81,12 @@ std::unique_ptr<State> opened(Loaded<State> loaded, const std::wstring& path)
 
 std::unique_ptr<Project::NBProjectData> openProject(const std::wstring& path)
 {
-    return opened(loadProject(path), path);
+    return opened(loadedOrFailed(path, &loadProject), path);
 }
 
 std::unique_ptr<NBEngineState> openInput(const std::wstring& path)
 {
-    return opened(load(path), path);
+    return opened(loadedOrFailed(path, &load), path);
 }
 
 std::unique_ptr<NBEngineState> openOutput(const std::wstring& path)

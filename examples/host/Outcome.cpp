@@ -88,11 +88,13 @@ std::string explainCause(NBCode code, const std::string& path, const std::vector
             why += "; " + firstAboutIt->first;
     }
     // A damaged project fails for its backups too, and the user must learn what became of them: one may not be
-    // examinable, or the project may have been saved meanwhile.
+    // examinable, or the project may have been saved meanwhile. The last complaint about the file itself may tell why
+    // it fails in the end, such as memory that ran out while a backup was read.
     for (const Complaints& about : heard) {
-        for (const std::string& line : {about.first, about.last}) {
-            if (tellsOfBackup(line) && why.find(line) == std::string::npos)
-                why += "; " + line;
+        const bool endsIt = !about.last.empty() && subjectOf(about.last) == path;
+        for (const std::string* line : {&about.first, &about.last}) {
+            if ((tellsOfBackup(*line) || (line == &about.last && endsIt)) && why.find(*line) == std::string::npos)
+                why += "; " + *line;
         }
     }
     const bool namesFile = subjectOf(why) != why;
@@ -171,6 +173,9 @@ void requireSuccess(NBCode code, const std::wstring& path)
         throw std::runtime_error(explain(code, wideToUtf8(path), heard));
     for (const Complaints& about : heard) {
         std::cerr << "nbexport: warning: " << about.first << '\n';
+        // A restore says where the damaged file went: a later complaint about the restored project must not hide it.
+        if (!about.restore.empty() && about.restore != about.first && about.restore != about.last)
+            std::cerr << "nbexport: warning: " << about.restore << '\n';
         if (!about.last.empty())
             std::cerr << "nbexport: warning: " << about.last << '\n';
     }

@@ -34,7 +34,8 @@ void listenToLog();
 /// the library's complaints; `path` is named if it made none about a file. It tells what became of a project's backups
 /// too: one that cannot be examined or is damaged, and a project saved meanwhile. After a success, such as one with a
 /// damaged tile, a skipped shot or a project restored from its backup, the complaints are printed as warnings: of those
-/// in a row about one file, the first, which tells the cause, and the last, which may tell what became of the file.
+/// in a row about one file, the first, which tells the cause, the last that tells of a restore, and the last, which may
+/// tell what became of the file.
 void requireSuccess(NBCode code, const std::wstring& path);
 
 } // namespace Varnholt::Stratavox::Host

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace Varnholt::Stratavox {
@@ -217,7 +218,13 @@ TEST_F(Host, SaysWhatWentWrong)
         {{"export", scan, scan + "/a.nbs"}, 1, "scan1.nbs/temp: the folder cannot be created"},
         {{"export", scan, path(L"site Support/../folder.nbs")}, 1, "../folder.nbs: "},
         {{"export", scan, path(L"no/a.pts")}, 1, "no/a.pts: cannot create the file: No such file or directory\n"},
+        {{"export", path(L"folder.nbp"), path(L"a.pts")}, 1, "folder.nbp: a folder stands at its path, not a project"},
+        {{"export", path(L"null.nbp"), path(L"a.pts")},
+         1,
+         "null.nbp: something that is no regular file, such as a device, stands at its path, not a project file\n"},
     };
+    Filesystem::createDirectory(folder / L"folder.nbp");
+    std::filesystem::create_symlink("/dev/null", path(L"null.nbp"));
     for (const auto& [arguments, exitCode, message] : cases) {
         const ProgramResult result = run(arguments);
         EXPECT_EQ(result.exitCode, exitCode) << result.output;
@@ -285,7 +292,8 @@ TEST_F(Host, TellsThatAProjectWasRestoredFromItsBackup)
          "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged") + "\n", false},
         {[&] { Filesystem::remove(folder / L"site.nbp"); }, ": the project file is missing\n", ": restored from ", "\n",
          false},
-        {damage, ": the archive is damaged: ", ": cannot be replaced; read instead from ", "\n", true},
+        // With the system's reason why not, whichever binds here: the permissions or the attribute.
+        {damage, ": the archive is damaged: ", ": cannot be replaced; read instead from ", ": ", true},
     };
     for (const auto& [change, cause, outcome, kept, folderClosed] : cases) {
         change();
@@ -645,16 +653,41 @@ TEST_F(HostOnAFailingDisk, ARestoredProjectThatFailsAfterwardsSaysWhy)
         Filesystem::remove(folder / L"site Support/site.nbp.damaged");
         const ProgramResult result = runFailing(fault, {"export", project, path(L"a.pts")});
         EXPECT_EQ(result.exitCode, 1) << result.output;
-        EXPECT_THAT(result.output, HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1")));
+        EXPECT_THAT(result.output,
+                    HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1") +
+                              "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged")));
         EXPECT_THAT(result.output, HasSubstr(cause));
     }
-    // Each look at the project in turn fails, before and after its restore: whenever the job fails, it says why.
-    for (int skip = 0; skip < 12; ++skip) {
+    // What the load throws once the project is restored: every identifier from the first one after the restore on
+    // cannot be made. Before that moment, nothing is restored.
+    bool toldAfterRestore = false;
+    for (int skip = 0; skip < 30 && !toldAfterRestore; ++skip) {
         folder.write(L"site.nbp", "damaged");
         Filesystem::remove(folder / L"site Support/site.nbp.damaged");
-        const ProgramResult result = runFailing({"stat", "/site.nbp", EIO, skip}, {"export", project, path(L"a.pts")});
-        if (result.exitCode != 0) {
-            EXPECT_THAT(result.output, HasSubstr(eio)) << skip;
+        const ProgramResult result =
+            runFailing({"getrandom", "", EIO, skip, "all"}, {"export", project, path(L"a.pts")});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        toldAfterRestore = folder.read(L"site.nbp") == sound;
+        if (toldAfterRestore) {
+            EXPECT_THAT(result.output,
+                        HasSubstr(project + ": restored from " + path(L"site Support/site.nbp.bk1") +
+                                  "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged") + "; " +
+                                  project + ": cannot make a random identifier: " + eio));
+        }
+    }
+    EXPECT_TRUE(toldAfterRestore);
+    // Each look at the project in turn fails, before and after its restore, also where the file system cannot
+    // exchange: whenever the job fails, it says why.
+    for (const bool exchange : {true, false}) {
+        for (int skip = 0; skip < 12; ++skip) {
+            folder.write(L"site.nbp", "damaged");
+            Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+            const ProgramResult result =
+                runFailing({"stat", "/site.nbp", EIO, skip}, {"export", project, path(L"a.pts")},
+                           exchange ? std::vector<std::string>{} : std::vector<std::string>{"REFUSED_RENAME_FLAGS=1"});
+            if (result.exitCode != 0) {
+                EXPECT_THAT(result.output, HasSubstr(eio)) << skip << exchange;
+            }
         }
     }
 }
@@ -691,6 +724,136 @@ TEST_F(HostOnAFailingDisk, ADamagedProjectWhoseReadCannotBeProvedChangesNothing)
     EXPECT_THAT(result.output, HasSubstr("the temporary folder cannot be made: " + std::string(std::strerror(EIO))));
     EXPECT_EQ(folder.read(L"site.nbp"), "damaged");
     EXPECT_FALSE(std::filesystem::exists(path(L"site Support/site.nbp.damaged")));
+}
+
+TEST_F(HostOnAFailingDisk, ARestoreOnAFileSystemWithoutRenameFlagsKeepsASaveMadeRightBeforeAnyMove)
+{
+    const std::string project = path(L"site.nbp");
+    const std::string backup = path(L"site Support/site.nbp.bk1");
+    const std::string sound = folder.read(L"site.nbp");
+    folder.write(L"site Support/site.nbp.bk1", sound);
+    // Another program's save, which reads as well as the project: an archive reads wherever it starts in its file.
+    const std::string saved = std::string(64, 'S') + sound;
+    const std::string savedFile = wideToUtf8(folder.write(L"saved", saved));
+    const std::string eperm = std::strerror(EPERM);
+    const struct
+    {
+        bool missing;
+        bool saving;
+        bool linksRefused;
+        int exitCode;
+        std::string said;
+        std::string inPlace; ///< What the project's path holds afterwards; empty for nothing.
+    } cases[] = {
+        {false, false, false, 0,
+         "restored from " + backup + "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged"), sound},
+        {false, true, false, 1, "has changed since it was found missing or damaged, and is not restored", saved},
+        {true, true, false, 1, "has changed since it was found missing or damaged, and is not restored", saved},
+        {false, false, true, 0, "cannot be replaced; read instead from " + backup + ": " + eperm, "damaged"},
+        {true, false, true, 1, "cannot be replaced; read instead from " + backup + ": " + eperm, ""},
+    };
+    for (const auto& [missing, saving, linksRefused, exitCode, said, inPlace] : cases) {
+        folder.write(L"site.nbp", "damaged");
+        Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+        if (missing)
+            Filesystem::remove(folder / L"site.nbp");
+        std::vector<std::string> environment{"REFUSED_RENAME_FLAGS=1"};
+        if (saving)
+            environment.insert(environment.end(), {"SAVING_FROM=" + savedFile, "SAVING_ONTO=/site.nbp"});
+        if (linksRefused)
+            environment.emplace_back("REFUSED_LINKS=" + std::to_string(EPERM));
+        const ProgramResult result = runFailing({}, {"export", project, path(L"a.pts")}, environment);
+        EXPECT_EQ(result.exitCode, exitCode) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(project + ": " + said)) << result.output;
+        EXPECT_EQ(std::filesystem::exists(project) ? folder.read(L"site.nbp") : "", inPlace) << result.output;
+        // Nothing stays beside the project.
+        std::vector<std::wstring> beside = Filesystem::listOrEmpty(folder.path());
+        std::erase_if(beside, [&](const std::wstring& entry) { return !entry.ends_with(L".part"); });
+        EXPECT_THAT(beside, testing::IsEmpty()) << result.output;
+    }
+}
+
+/// A fresh file system mounted on a folder while it lives, where the system lets this process mount one.
+class MountedFileSystem
+{
+public:
+    explicit MountedFileSystem(const std::string& folder) : m_folder(folder)
+    {
+        m_mounted = runProgram({"mount", "-t", "tmpfs", "none", m_folder}).exitCode == 0;
+    }
+    ~MountedFileSystem()
+    {
+        if (m_mounted)
+            runProgram({"umount", m_folder});
+    }
+    MountedFileSystem(const MountedFileSystem&) = delete;
+    MountedFileSystem& operator=(const MountedFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(Host, RestoresAProjectWhoseSupportFolderLiesOnAnotherFileSystemAndKeepsACopyOfTheDamagedFile)
+{
+    const std::string sound = folder.read(L"site.nbp");
+    std::map<std::wstring, std::string> support;
+    for (const std::wstring& file : Filesystem::listOrEmpty(folder / L"site Support"))
+        support[Filesystem::filename(file)] = readFile(file);
+    const MountedFileSystem mounted(path(L"site Support"));
+    if (!mounted.mounted())
+        GTEST_SKIP() << "no file system can be mounted here";
+    for (const auto& [name, bytes] : support)
+        folder.write(L"site Support/" + name, bytes);
+    folder.write(L"site Support/site.nbp.bk1", sound);
+    folder.write(L"site.nbp", "damaged");
+
+    const ProgramResult result = run({"export", path(L"site.nbp"), path(L"a.pts")});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr(path(L"site.nbp") + ": restored from " + path(L"site Support/site.nbp.bk1") +
+                                         "; the damaged file is kept as " + path(L"site Support/site.nbp.damaged")));
+    EXPECT_EQ(folder.read(L"site.nbp"), sound);
+    EXPECT_EQ(folder.read(L"site Support/site.nbp.damaged"), "damaged");
+    std::vector<std::wstring> beside = Filesystem::listOrEmpty(folder.path());
+    std::erase_if(beside, [&](const std::wstring& entry) { return !entry.ends_with(L".part"); });
+    EXPECT_THAT(beside, testing::IsEmpty());
+}
+
+TEST_F(HostOnAFailingDisk, ACtrlCRightAfterARestoreStillTellsIt)
+{
+    const std::string project = path(L"site.nbp");
+    folder.write(L"site Support/site.nbp.bk1", folder.read(L"site.nbp"));
+    // By the exchange, and by a second name where the file system has no exchange.
+    for (const bool exchange : {true, false}) {
+        folder.write(L"site.nbp", "damaged");
+        Filesystem::remove(folder / L"site Support/site.nbp.damaged");
+        std::vector<std::string> environment{"SIGNAL_AFTER_MOVE_ONTO=/site.nbp"};
+        if (!exchange)
+            environment.emplace_back("REFUSED_RENAME_FLAGS=1");
+        const ProgramResult result = runFailing({}, {"export", project, path(L"a.pts")}, environment);
+        EXPECT_EQ(result.exitCode, 128 + SIGINT) << result.output;
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + project + ": restored from " +
+                                             path(L"site Support/site.nbp.bk1") + "; the damaged file is kept as " +
+                                             path(L"site Support/site.nbp.damaged") + "\n"));
+        EXPECT_THAT(result.output, testing::EndsWith("nbexport: cancelled\n"));
+    }
+}
+
+TEST_F(HostOnAFailingDisk, ATemporaryFolderThatCannotBeRemovedIsNamedWithTheSystemsReason)
+{
+    Filesystem::createDirectory(folder / L"scratch");
+    const ProgramResult result =
+        runFailing({"rmdir", "/Varnholt_PELRA-", EIO, 0, "all"}, {"export", path(L"site.nbp"), path(L"a.pts")},
+                   {"TMPDIR=" + path(L"scratch")});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::wstring> left = Filesystem::listOrEmpty(folder / L"scratch");
+    ASSERT_FALSE(left.empty());
+    for (const std::wstring& stays : left) {
+        EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + wideToUtf8(stays) +
+                                             ": cannot be removed, so it stays: " + std::strerror(EIO)));
+    }
 }
 
 TEST_F(Host, ATemporaryFolderThatCannotBeMadeIsNamedWithTheSystemsReason)

@@ -45,6 +45,9 @@ TEST(Outcome, AFailedLoadTellsWhatBecameOfTheBackupsAndOfTheProject)
         {{{L"site.nbp", damaged}, {backup, "cannot be examined: Input/output error"}},
          "site.nbp: " + damaged + "; site Support/site.nbp.bk1: cannot be examined: Input/output error"},
         {{{L"site.nbp", damaged}, {L"site.nbp", changed}}, "site.nbp: " + damaged + "; site.nbp: " + changed},
+        // The last complaint about the project may tell why it fails in the end.
+        {{{L"site.nbp", damaged}, {L"site.nbp", "there is not enough memory to read it"}},
+         "site.nbp: " + damaged + "; site.nbp: there is not enough memory to read it"},
         {{{L"site.nbp", "the project file is missing"},
           {L"site Support/site.nbp.bk3", damaged},
           {L"site.nbp", changed}},
@@ -52,6 +55,26 @@ TEST(Outcome, AFailedLoadTellsWhatBecameOfTheBackupsAndOfTheProject)
     };
     for (const auto& [complaints, told] : cases)
         EXPECT_EQ(toldAfter(complaints), told);
+}
+
+TEST(Outcome, ALaterComplaintAboutARestoredProjectHidesNotItsRestore)
+{
+    const NBLog::Sink previous = NBLog::getLogFile()->setSink({});
+    Host::listenToLog();
+    const std::string restored =
+        "restored from site Support/site.nbp.bk1; the damaged file is kept as site Support/site.nbp.damaged";
+    for (const std::string& problem : {std::string("the archive is damaged: it is no zip archive"), restored,
+                                       std::string("a limit box has no size"), std::string("a limit box has no place")})
+        logFileProblem(L"site.nbp", problem);
+    testing::internal::CaptureStderr();
+    Host::requireSuccess(NBCode::Success, L"site.nbp");
+    const std::string warned = testing::internal::GetCapturedStderr();
+    NBLog::getLogFile()->setSink(previous);
+    EXPECT_EQ(warned, "nbexport: warning: site.nbp: the archive is damaged: it is no zip archive\n"
+                      "nbexport: warning: site.nbp: " +
+                          restored +
+                          "\n"
+                          "nbexport: warning: site.nbp: a limit box has no place\n");
 }
 
 } // namespace

@@ -479,6 +479,65 @@ TEST_F(NBProjectIOTest, EverySaveAtTheMomentOfARestoreIsKept)
     }
 }
 
+TEST_F(NBProjectIOTest, OnAWeakerFileSystemARestoreKeepsTheDamagedFileOrChangesNothing)
+{
+    const std::wstring damagedName = folder / L"Site Support/Site.nbp.damaged";
+    struct Case
+    {
+        const char* what;
+        bool missing;
+        bool exchange;
+        int linkError;    ///< Giving a file a second name fails with this.
+        int keepingError; ///< Moving the damaged file to its name fails with this.
+        bool restored;
+        std::wstring logged;
+    };
+    const std::wstring readInstead = project + L": cannot be replaced; read instead from " + backup(3) + L": " +
+                                     utf8ToWide(std::strerror(EPERM)) +
+                                     L"; the file system can move no file there without the risk of replacing a save";
+    const Case cases[] = {
+        {"the support folder on another file system", false, true, 0, EXDEV, true,
+         project + L": restored from " + backup(3) + L"; the damaged file is kept as " + damagedName},
+        {"the same without an exchange", false, false, 0, EXDEV, true,
+         project + L": restored from " + backup(3) + L"; the damaged file is kept as " + damagedName},
+        {"without an exchange, by second names", false, false, 0, 0, true,
+         project + L": restored from " + backup(3) + L"; the damaged file is kept as " + damagedName},
+        {"neither an exchange nor second names", false, false, EPERM, 0, false, readInstead},
+        {"the same for a missing project", true, false, EPERM, 0, false, readInstead},
+    };
+    writeZip(backup(3), {{"a.xml", documentNamed("three")}});
+    for (const auto& [what, missing, exchange, linkError, keepingError, restored, logged] : cases) {
+        for (const std::wstring& entry : Filesystem::listOrEmpty(folder.path()))
+            std::filesystem::remove_all(Filesystem::toNative(entry));
+        writeZip(backup(3), {{"a.xml", documentNamed("three")}});
+        writeWithFlippedByte(project);
+        const std::string damaged = readFile(project);
+        if (missing)
+            Filesystem::remove(project);
+        const RefusedAtomicMoves refused(!exchange);
+        Filesystem::Testing::refuseLinks(linkError);
+        const LogCapture attempt;
+        {
+            const AnotherProgram another({}, {}, keepingError);
+            EXPECT_EQ(opened(), L"three") << what;
+        }
+        Filesystem::Testing::refuseLinks(0);
+        EXPECT_TRUE(attempt.contains(logged)) << what << "\n" << attempt.text();
+        std::vector<std::wstring> expected{L"Site Support", L"Site Support/Site.nbp.bk3"};
+        if (restored)
+            expected.emplace_back(L"Site Support/Site.nbp.damaged");
+        if (!missing)
+            expected.emplace_back(L"Site.nbp");
+        EXPECT_EQ(folder.entries(), expected) << what;
+        if (restored) {
+            EXPECT_EQ(readFile(project), readFile(backup(3))) << what;
+            EXPECT_EQ(readFile(damagedName), damaged) << what;
+        } else if (!missing) {
+            EXPECT_EQ(readFile(project), damaged) << what;
+        }
+    }
+}
+
 TEST_F(NBProjectIOTest, OnlyWhatTheSystemCallsMissingIsMissing)
 {
     const auto loopOfLinks = [](const std::wstring& path) {
@@ -498,8 +557,10 @@ TEST_F(NBProjectIOTest, OnlyWhatTheSystemCallsMissingIsMissing)
         // A name that is taken, by whatever, is passed over: nothing that is there is replaced.
         {[&] { loopOfLinks(folder / L"Site Support/Site.nbp.damaged"); }, L"two",
          L"the damaged file is kept as " + folder / L"Site Support/Site.nbp.damaged2"},
+        // A link that leads nowhere, as to a share that is not mounted, is never replaced.
         {[&] { std::filesystem::create_symlink("gone.nbp", Filesystem::toNative(project)); }, L"two",
-         project + L": restored from " + backup(2)},
+         project + L": cannot be replaced; read instead from " + backup(2) +
+             L"; a link that leads nowhere stands at its path, and is not replaced"},
         // A link through a file leads nowhere (ENOTDIR): that backup is missing, and the next one is taken.
         {[&] {
              std::filesystem::create_symlink(Filesystem::toNative(folder.write(L"file", "x") + L"/bk3"),
@@ -515,9 +576,11 @@ TEST_F(NBProjectIOTest, OnlyWhatTheSystemCallsMissingIsMissing)
         if (!std::filesystem::is_symlink(Filesystem::toNative(project)))
             writeWithFlippedByte(project);
         const std::vector<std::wstring> entries = folder.entries();
+        const bool link = std::filesystem::is_symlink(Filesystem::toNative(project));
         const LogCapture attempt;
         EXPECT_EQ(opened(), expected) << wideToUtf8(logged);
         EXPECT_TRUE(attempt.contains(logged)) << attempt.text();
+        EXPECT_EQ(std::filesystem::is_symlink(Filesystem::toNative(project)), link) << wideToUtf8(logged);
         if (expected == L"failure") {
             EXPECT_EQ(folder.entries(), entries) << attempt.text();
         }

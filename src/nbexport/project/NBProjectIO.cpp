@@ -171,6 +171,14 @@ bool NBProjectIO::Impl::read()
         logFileProblem(projectPath, "the project file is missing");
         return restoreFromBackup(nullptr);
     }
+    // Something else that is there is the user's, and no project file to be read or replaced.
+    if (!found.isFile) {
+        logFileProblem(projectPath, Filesystem::isDirectory(projectPath)
+                                        ? "a folder stands at its path, not a project file"
+                                        : "something that is no regular file, such as a device, stands at its path, "
+                                          "not a project file");
+        return false;
+    }
     const JudgedCopy copy;
     if (copy.path().empty()) {
         // Without the copy that is read, nothing could prove what a backup may take the place of.

@@ -21,7 +21,8 @@ namespace Varnholt::Stratavox::Project {
 /// unpacked copy cannot be read, ends the attempt there. No save of another program is lost to a restore: a backup is
 /// put in place in one step, and what it took the place of is then compared with what was found wanting. The damaged
 /// file itself becomes the `.damaged` file, anything else is put back, and nothing that leaves the project's path is
-/// removed unless it is the backup's own copy; the log names where each file is kept (ProjectRestore.h).
+/// removed unless it is the backup's own copy; the log names where each file is kept (ProjectRestore.h). A link at the
+/// path is never replaced, and a folder or a device there is no project file.
 /// One thread uses a container at a time.
 class NBProjectIO
 {

@@ -48,6 +48,10 @@ public:
     ///
     /// Unless `isLoaded` accepts the code, the owner holds only a part of the project, or nothing, and the log says
     /// why: `FileNotFound` for a missing project or scan, a scan file's own code, or `Failure`.
+    ///
+    /// Throws `std::bad_alloc` when memory runs out after the container has read the file (running out while it reads
+    /// is a `Failure` that the log names): the owner then holds a part of the project, or nothing, a later call
+    /// answers `Failure`, and the container may still be open, for its destructor to close.
     NBCode load(NBProjectIO& container);
     /// Only fills `scanNodes`, for a host that wants to see the scans before it loads them, and leaves the container
     /// open. The list is read once: a later call, and `load`, take the same scans and the same code.

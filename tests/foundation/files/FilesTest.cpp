@@ -1,3 +1,6 @@
+#include <nbexport/foundation/files/AtomicMove.h>
+#include <nbexport/foundation/files/AtomicMoveTesting.h>
+#include <nbexport/foundation/files/CopyUnlessTaken.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/NBBufferedStream.h>
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
@@ -117,6 +120,65 @@ TEST(Files, TemporaryFoldersAreUniquePrivateAndRemoved)
         writeFile(Filesystem::combine(path, L"a/b"), "c");
     }
     EXPECT_FALSE(Filesystem::exists(path));
+}
+
+TEST(AtomicMove, NeverReplacesWhateverTheFileSystemLacks)
+{
+    const TempFolder folder;
+    const std::wstring from = folder / L"from";
+    const std::wstring to = folder / L"to";
+    struct Case
+    {
+        const char* what;
+        bool renameFlags;
+        int linkError;
+        Filesystem::AtomicMove::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"by a rename that refuses a taken name", true, 0, Filesystem::AtomicMove::Outcome::Done},
+        {"by a second name", false, 0, Filesystem::AtomicMove::Outcome::Done},
+        {"by neither", false, EPERM, Filesystem::AtomicMove::Outcome::Unsupported},
+    };
+    for (const auto& [what, renameFlags, linkError, outcome] : cases) {
+        Filesystem::Testing::refuseAtomicMoves(!renameFlags);
+        Filesystem::Testing::refuseLinks(linkError);
+        for (const std::wstring& entry : Filesystem::listOrEmpty(folder.path()))
+            Filesystem::remove(entry);
+        folder.write(L"from", "moved");
+        EXPECT_EQ(Filesystem::moveUnlessTaken(from, to).outcome, outcome) << what;
+        if (outcome == Filesystem::AtomicMove::Outcome::Done) {
+            EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"to"}) << what;
+            // Whatever is at the name stays: a file, or a link that leads nowhere.
+            folder.write(L"from", "second");
+            const Filesystem::AtomicMove taken = Filesystem::moveUnlessTaken(from, to);
+            EXPECT_EQ(taken.error, EEXIST) << what;
+            EXPECT_EQ(folder.read(L"to"), "moved") << what;
+            std::filesystem::create_symlink("nowhere", Filesystem::toNative(folder / L"link"));
+            EXPECT_EQ(Filesystem::moveUnlessTaken(from, folder / L"link").error, EEXIST) << what;
+            EXPECT_TRUE(std::filesystem::is_symlink(Filesystem::toNative(folder / L"link"))) << what;
+        } else {
+            EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"from"}) << what;
+        }
+    }
+    Filesystem::Testing::refuseAtomicMoves(false);
+    Filesystem::Testing::refuseLinks(0);
+}
+
+TEST(CopyUnlessTaken, CopiesWithItsPermissionsAndReplacesNothing)
+{
+    const TempFolder folder;
+    const std::wstring from = folder.write(L"from", "bytes");
+    std::filesystem::permissions(Filesystem::toNative(from), std::filesystem::perms::owner_read);
+    EXPECT_EQ(Filesystem::copyUnlessTaken(from, folder / L"copy"), 0);
+    EXPECT_EQ(folder.read(L"copy"), "bytes");
+    EXPECT_EQ(std::filesystem::status(Filesystem::toNative(folder / L"copy")).permissions(),
+              std::filesystem::perms::owner_read);
+    std::filesystem::create_symlink("nowhere", Filesystem::toNative(folder / L"link"));
+    EXPECT_EQ(Filesystem::copyUnlessTaken(from, folder / L"link"), EEXIST);
+    EXPECT_EQ(Filesystem::copyUnlessTaken(from, folder / L"copy"), EEXIST);
+    EXPECT_EQ(Filesystem::copyUnlessTaken(folder / L"none", folder / L"other"), ENOENT);
+    EXPECT_EQ(Filesystem::copyUnlessTaken(folder.path(), folder / L"other"), EISDIR);
+    EXPECT_FALSE(Filesystem::exists(folder / L"other"));
 }
 
 TEST(MemoryMapFile, AMissingShortOrShrunkFileIsFalse)

@@ -166,6 +166,14 @@ bool removeOwnFolderNative(const char* path) noexcept
     return false;
 }
 
+bool removeOwnTreeNative(const char* path) noexcept
+{
+    if (removeTreeNative(path))
+        return true;
+    sayWhyItStays(path, errno);
+    return false;
+}
+
 bool removeNative(const char* path) noexcept
 {
     return isGone(std::remove(path));

@@ -13,6 +13,10 @@ bool removeOwnNative(const char* path) noexcept;
 /// the folder is gone.
 bool removeOwnFolderNative(const char* path) noexcept;
 
+/// Removes a folder that the caller made, with all it holds, as `removeTreeNative` does. When the system refuses, the
+/// log says so as `removeOwnNative` does.
+bool removeOwnTreeNative(const char* path) noexcept;
+
 /// Removes a file, a link or an empty folder. True when nothing is there afterwards.
 bool removeNative(const char* path) noexcept;
 

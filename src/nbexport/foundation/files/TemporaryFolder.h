@@ -18,7 +18,12 @@ public:
         if (!Filesystem::createTempDirectory(m_path, m_nativePath, name))
             m_error = errno;
     }
-    ~TemporaryFolder() { remove(); }
+    /// Allocates nothing, as `remove`. What cannot be removed is named in the log, with the system's reason.
+    ~TemporaryFolder()
+    {
+        if (!remove())
+            Filesystem::removeOwnTreeNative(m_nativePath.c_str());
+    }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
