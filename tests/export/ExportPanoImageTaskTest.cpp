@@ -239,11 +239,20 @@ TEST_F(PanoramaExport, ACancelWhileAnImageIsWrittenOrBeforeItIsInPlaceLeavesNoth
 TEST_F(PanoramaExport, ANameTakenWhileTheImageIsWrittenIsPassedOverAndNothingIsReplaced)
 {
     // Another job takes the free names once this one has looked at them, on a file system that can refuse to replace
-    // in a move, and on one that can only give a file a second name.
+    // in a move, on one that can only give a file a second name, and on one that can do neither.
     addShot(L"a");
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "without a move that refuses to replace" : "with a move that refuses to replace");
-        Filesystem::Testing::refuseAtomicMoves(refused);
+    struct FileSystem
+    {
+        const char* kind;
+        bool movesRefused;
+        int linksRefused;
+    };
+    for (const FileSystem& system : {FileSystem{"with a move that refuses to replace", false, 0},
+                                     FileSystem{"without a move that refuses to replace", true, 0},
+                                     FileSystem{"without either, nor a second name", true, EPERM}}) {
+        SCOPED_TRACE(system.kind);
+        Filesystem::Testing::refuseAtomicMoves(system.movesRefused);
+        Filesystem::Testing::refuseLinks(system.linksRefused);
         output.write(L"a.png", "earlier");
         WatchedPanoramaExport task(ids, &project, &repository, output.path(), L"png");
         int looks = 0;
@@ -256,6 +265,7 @@ TEST_F(PanoramaExport, ANameTakenWhileTheImageIsWrittenIsPassedOverAndNothingIsR
         };
         task.start();
         Filesystem::Testing::refuseAtomicMoves(false);
+        Filesystem::Testing::refuseLinks(0);
         EXPECT_EQ(task.getReturnCode(), NBCode::Success);
         EXPECT_THAT(output.entries(), ElementsAre(L"a (1).png", L"a (2).png", L"a (3).png", L"a.png"));
         EXPECT_EQ(output.read(L"a.png"), "earlier");

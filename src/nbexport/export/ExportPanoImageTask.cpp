@@ -10,6 +10,7 @@
 #include <nbexport/foundation/NBAnalytics.h>
 #include <nbexport/foundation/NBLog.h>
 #include <nbexport/foundation/files/AtomicMove.h>
+#include <nbexport/foundation/files/CopyUnlessTaken.h>
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/files/Presence.h>
 #include <nbexport/foundation/files/SafeFileName.h>
@@ -32,19 +33,22 @@ constexpr float kFullProgress = 100;
 using StopCheck = std::function<bool()>;
 
 /// Moves `from` to `to` unless anything is there. Where the file system can neither refuse to replace in a move nor
-/// give a file a second name, a look comes right before a plain move, and a file that appears between the two is
-/// replaced: only another job writing the same name at that moment could lose its image there.
+/// give a file a second name, the image is copied to a new file that the system refuses to make over a taken name, and
+/// its staged file goes: slower, but no image of another job that takes the same name meanwhile is replaced.
 Filesystem::AtomicMove moveUnlessTaken(const std::wstring& from, const std::wstring& to)
 {
-    const Filesystem::AtomicMove moved = Filesystem::moveOrLinkUnlessTaken(from, to);
+    const Filesystem::AtomicMove moved = Filesystem::moveUnlessTaken(from, to);
+    if (moved.done() && moved.fromStays) {
+        // The image is in place; its staged name is a second name of our own, which the log names if it stays.
+        Filesystem::removeOwn(from);
+        return moved;
+    }
     if (!moved.unsupported())
         return moved;
-    if (const Filesystem::Presence found = Filesystem::presence(to); !found.missing())
-        return {.outcome = Filesystem::AtomicMove::Outcome::Failed, .error = found.present() ? EEXIST : found.error};
-    errno = 0;
-    if (Filesystem::rename(from, to))
-        return {};
-    return {.outcome = Filesystem::AtomicMove::Outcome::Failed, .error = errno};
+    if (const int error = Filesystem::copyUnlessTaken(from, to); error != 0)
+        return {.outcome = Filesystem::AtomicMove::Outcome::Failed, .error = error};
+    Filesystem::removeOwn(from);
+    return {};
 }
 
 bool writePng(const std::wstring& path, const SphericalDataContainer& pixels, const StopCheck& stop, int& error)

@@ -217,8 +217,11 @@ int rename(const char* from, const char* to)
     return afterMoveOnto(to, next(from, to));
 }
 
+// A move that must not replace is a rename too.
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
+    if (failsNow("rename", names(to)))
+        return -1;
     // A call that the file system refuses moves nothing, and gives no moment to save in.
     if (flags != 0 && failure().renameFlagsRefused) {
         errno = EINVAL;
@@ -249,15 +252,6 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
     saveOnto(to);
     static const auto next = real<int (*)(int, const char*, int, const char*, int)>("linkat");
     return afterMoveOnto(to, next(fromFolder, from, toFolder, to, flags));
-}
-
-// A move that must not replace is a rename too.
-int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
-{
-    if (failsNow("rename", names(to)))
-        return -1;
-    static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    return next(fromFolder, from, toFolder, to, flags);
 }
 
 int stat(const char* path, struct stat* status)

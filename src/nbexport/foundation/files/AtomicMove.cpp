@@ -67,28 +67,6 @@ AtomicMove moveUnlessTakenNative(const char* from, const char* to) noexcept
     return moved.unsupported() ? linkedThenUnlinked(from, to) : moved;
 }
 
-AtomicMove moveOrLinkUnlessTaken(const std::wstring& from, const std::wstring& to)
-{
-    const AtomicMove moved = moveUnlessTaken(from, to);
-    if (!moved.unsupported())
-        return moved;
-    const std::string source = toNative(from).native();
-    const std::string target = toNative(to).native();
-    if (::link(source.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        // EPERM: the file system knows no second name of a file.
-        const bool unsupported = error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
-        return {.outcome = unsupported ? AtomicMove::Outcome::Unsupported : AtomicMove::Outcome::Failed,
-                .error = error};
-    }
-    if (::unlink(source.c_str()) == 0)
-        return {};
-    const int error = errno;
-    // The second name goes again, so that nothing changed.
-    ::unlink(target.c_str());
-    return {.outcome = AtomicMove::Outcome::Failed, .error = error};
-}
-
 void Testing::refuseAtomicMoves(bool refuse)
 {
     refused = refuse;

@@ -40,10 +40,4 @@ AtomicMove moveUnlessTaken(const std::wstring& from, const std::wstring& to);
 /// The same by the system's own paths, for a caller that must not allocate.
 AtomicMove moveUnlessTakenNative(const char* from, const char* to) noexcept;
 
-/// The same for a file, also where the file system cannot refuse to replace in a move (some network and older file
-/// systems): there `to` becomes a second name of the file, which is refused on a taken name as well, and then `from` is
-/// removed. For a moment both names are there. `Unsupported` only where the file system can do neither; `from` then
-/// stays where it was.
-AtomicMove moveOrLinkUnlessTaken(const std::wstring& from, const std::wstring& to);
-
 } // namespace Varnholt::Stratavox::Filesystem
