@@ -1,5 +1,7 @@
 #include <nbexport/projectfile/xml/XercesPlatform.h>
 
+#include <nbexport/projectfile/xml/TeardownReserve.h>
+
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/EncodingValidator.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -52,8 +54,9 @@ private:
 };
 
 /// Xerces' memory manager for the life of the process, like its default one, except that while Xerces starts it hands
-/// out a block set aside for that start. What Xerces gives back of a block is not used again, and a block stays until
-/// the process ends, since Xerces may hold pieces of it.
+/// out a block set aside for that start, and that when memory has run out while Xerces stops, it hands out a reserve.
+/// What Xerces gives back of a block is not used again, and a block stays until the process ends, since Xerces may hold
+/// pieces of it.
 class StartingMemory final : public xercesc::MemoryManager
 {
 public:
@@ -72,6 +75,8 @@ public:
         m_starting = false;
         return !m_overflowed;
     }
+    /// From now on Xerces stops.
+    void beginTeardown() { m_tearingDown = true; }
 
     xercesc::MemoryManager* getExceptionMemoryManager() override { return this; }
 
@@ -89,6 +94,10 @@ public:
         try {
             return ::operator new(size);
         } catch (const std::bad_alloc&) {
+            if (m_tearingDown) {
+                if (void* const piece = m_reserve.take(size))
+                    return piece;
+            }
             // What Xerces expects of its memory manager, and turns into an error of the parse.
             throw xercesc::OutOfMemoryException();
         }
@@ -101,7 +110,8 @@ public:
             if (bytes >= block.get() && bytes < block.get() + kStartMemory)
                 return;
         }
-        ::operator delete(memory);
+        if (!m_reserve.giveBack(memory))
+            ::operator delete(memory);
     }
 
 private:
@@ -109,6 +119,8 @@ private:
     std::size_t m_used = 0;
     bool m_starting = false;
     bool m_overflowed = false;
+    bool m_tearingDown = false;
+    TeardownReserve m_reserve;
 };
 
 /// The last step of Xerces' start, which makes the objects its parsers share. It is no part of Xerces' public
@@ -135,11 +147,19 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    /// Gives back the use of Xerces that the first parse took. Xerces stops unless the host still uses it.
+    /// Gives back the use of Xerces that the first parse took. Xerces stops unless the host still uses it; what it
+    /// allocates to stop, it gets from a reserve once memory has run out. The process, or the library, is ending: what
+    /// still fails is left undone.
     ~Platform()
     {
-        if (m_state == State::Started)
+        if (m_state != State::Started)
+            return;
+        m_memory.beginTeardown();
+        try {
             xercesc::XMLPlatformUtils::Terminate();
+        } catch (...) {
+            // Left undone, as said.
+        }
     }
 
     void start()
