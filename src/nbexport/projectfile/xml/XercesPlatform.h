@@ -15,8 +15,10 @@ namespace Varnholt::Stratavox::XercesPlatform {
 ///
 /// Xerces cannot undo a start that failed half-way, nor do it again. So the memory that the start takes from the
 /// memory manager is set aside first, in one block, and what can still fail is undone or finished later: a start that
-/// failed for want of memory throws `std::bad_alloc`, and the next call tries again. A start that failed otherwise, as
-/// when Xerces finds no transcoder, cannot be tried again, and every later call throws `std::bad_alloc`.
+/// failed for want of memory, in the memory manager or in ICU's allocation of the converter for the local code page,
+/// throws `std::bad_alloc`, and the next call tries again. A start that failed otherwise, or took more than the block,
+/// cannot be tried again, and every later call throws `std::bad_alloc`; one that finds no converter at all is tried
+/// again by every call, and fails the same way.
 void start();
 
 } // namespace Varnholt::Stratavox::XercesPlatform
