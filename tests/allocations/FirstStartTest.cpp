@@ -1,6 +1,8 @@
 // What the library starts once for the process, the XML library and the worker pool, is started again by the next call
-// when a start fails for want of memory: each request of a first call is refused in turn, each in a process of its own.
+// when a start fails for want of memory: each request of a first call is refused in turn, each in a process of its own,
+// of `operator new` and of the C library's allocator.
 
+#include <nbexport/foundation/files/NBUniqueNamer.h>
 #include <nbexport/foundation/threads/WorkerPool.h>
 #include <nbexport/projectfile/xml/CxmlParser.h>
 
@@ -113,6 +115,18 @@ TEST(FirstStart, OfTheXmlLibraryIsTriedAgainAfterTheCLibraryRanOutOfMemory)
     const FirstParse parse;
     // The XML library starts its transcoders, which take their memory from the C library.
     EXPECT_EQ(sweepFirstCalls<RefusedCAllocation>([&] { return parse(); }, [&] { parse.cleanUp(); }), 0);
+}
+
+TEST(FirstStart, OfTheNamerOfFilesMakesNoLocaleThatCouldFail)
+{
+    if (!RefusedCAllocation::isAvailable())
+        GTEST_SKIP() << "a sanitizer brings an allocator of its own";
+    // The standard library does not check every allocation of a locale that it makes by name.
+    EXPECT_EQ(sweepFirstCalls<RefusedCAllocation>([] {
+                  NBUniqueNamer namer;
+                  return namer.add(L"T\u00FCr") == L"T\u00FCr" && namer.add(L"T\u00DCR") == L"T\u00DCR (1)";
+              }),
+              0);
 }
 
 TEST(FirstStart, OfTheWorkerPoolNeverWedgesIt)
