@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace Varnholt::Stratavox::Testing {
 namespace {
@@ -50,6 +52,36 @@ TEST(XmlTeardown, OfAParserThatReadContentModelsEndsOnlyItsParse)
         if (!hasRefused || testing::Test::HasFailure())
             break;
     }
+}
+
+/// Runs out of memory for good at the document's second element, as a large document may while its tree is built.
+class ParserThatRunsOut final : public CxmlParser
+{
+public:
+    CxmlElement* createElement(std::unique_ptr<CxmlElement>& element, CxmlElement* parent) override
+    {
+        if (parent == nullptr)
+            return CxmlParser::createElement(element, parent);
+        m_refused.emplace(0);
+        throw std::bad_alloc();
+    }
+    /// Memory is back.
+    void giveMemoryBack() { m_refused.reset(); }
+
+private:
+    std::optional<RefusedAllocations> m_refused;
+};
+
+TEST(XmlTeardown, OfAParserThatReadContentModelsNeedsNoMemoryWhileItsParseFails)
+{
+    const TempFolder folder;
+    const std::wstring path = folder.write(L"a.xml", kDocumentWithContentModels);
+    ParserThatRunsOut parser;
+    CxmlDocument document{L""};
+    // The parser is taken apart while the exception leaves Xerces, and every request is refused.
+    EXPECT_THROW(parser.parse(path, &document), std::bad_alloc);
+    parser.giveMemoryBack();
+    EXPECT_TRUE(parses(path));
 }
 
 /// How a process that stopped Xerces on its way out with one request refused ended; a crash is a signal.
