@@ -18,9 +18,12 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <optional>
+#include <stdexcept>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -249,6 +252,39 @@ TEST(FileNames, NamesThatDifferOnlyInCaseAreTaken)
     EXPECT_EQ(namer.add(L"T\u00FCr"), L"T\u00FCr");
     EXPECT_EQ(namer.add(L"T\u00DCR"), L"T\u00DCR (1)");
     EXPECT_EQ(namer.add(L"t\u00FCr"), L"t\u00FCr (2)");
+    // A name and its upper case, and names that differ in more than simple case, each of which is free.
+    const std::pair<std::wstring, std::wstring> sameNames[] = {{L"\u00FF", L"\u0178"},
+                                                               {L"\u03C3\u03C2", L"\u03A3\u03A3"},
+                                                               {L"\u0131", L"I"},
+                                                               {L"\u01C6", L"\u01C5"},
+                                                               {L"\u0434\u043E\u043C", L"\u0414\u041E\u041C"},
+                                                               {L"\uFF41", L"\uFF21"},
+                                                               {L"\U00010428", L"\U00010400"}};
+    for (const auto& [name, same] : sameNames) {
+        EXPECT_EQ(namer.add(name), name);
+        EXPECT_EQ(namer.add(same), same + L" (1)");
+    }
+    for (const std::wstring& other : {L"Stra\u00DFe", L"STRASSE", L"\u00C5", L"\u212B", L"\u6E2C"})
+        EXPECT_EQ(namer.add(other), other);
+}
+
+/// Names compare as they did when the namer made them upper case with the "C.UTF-8" locale.
+TEST(FileNames, AreComparedInTheUpperCaseOfTheCUtf8Locale)
+{
+    std::locale locale;
+    try {
+        locale = std::locale("C.UTF-8");
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "this system has no C.UTF-8 locale";
+    }
+    const auto& characters = std::use_facet<std::ctype<wchar_t>>(locale);
+    int differing = 0;
+    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+        const auto character = static_cast<wchar_t>(code);
+        if (NBUniqueNamer::upperCaseOf(character) != characters.toupper(character) && ++differing <= 10)
+            ADD_FAILURE() << std::hex << "U+" << static_cast<std::uint32_t>(code);
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(FileNames, ASafeNameStaysInItsFolder)

@@ -1,8 +1,10 @@
 #include <nbexport/projectfile/xml/CxrsParser.h>
 
 #include <nbexport/foundation/files/NBMemoryMapFile.h>
+#include <nbexport/projectfile/xml/TeardownReserve.h>
 #include <nbexport/projectfile/xml/XercesPlatform.h>
 
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
@@ -10,11 +12,13 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <new>
 
 namespace Varnholt::Stratavox {
@@ -110,11 +114,55 @@ private:
     std::wstring m_path;
 };
 
-/// A SAX parser that fetches nothing and cannot be made to expand entities without end.
+/// The memory manager of one parser. Every request goes to Xerces' own memory manager, the host's or the library's.
+/// But when that one has run out while the parser is taken apart, or while an exception is on its way out of Xerces'
+/// frames, the request is served from a reserve instead: Xerces then allocates in destructors, where a failure would
+/// end the process. Lives longer than the parser. The exceptions of the parse take their memory from Xerces' own
+/// manager, so they may outlive both.
+class ParseMemory final : public xercesc::MemoryManager
+{
+public:
+    ParseMemory() = default;
+    ParseMemory(const ParseMemory&) = delete;
+    ParseMemory& operator=(const ParseMemory&) = delete;
+
+    /// From now on the parser is being taken apart.
+    void beginTeardown() { m_tearingDown = true; }
+
+    xercesc::MemoryManager* getExceptionMemoryManager() override { return m_own->getExceptionMemoryManager(); }
+
+    void* allocate(const XMLSize_t size) override
+    {
+        try {
+            return m_own->allocate(size);
+        } catch (...) {
+            // Inside this handler, only an exception that was already on its way counts.
+            if (m_tearingDown || std::uncaught_exceptions() > 0) {
+                if (void* const piece = m_reserve.take(size))
+                    return piece;
+            }
+            throw;
+        }
+    }
+
+    void deallocate(void* const memory) override
+    {
+        if (!m_reserve.giveBack(memory))
+            m_own->deallocate(memory);
+    }
+
+private:
+    xercesc::MemoryManager* m_own = xercesc::XMLPlatformUtils::fgMemoryManager;
+    TeardownReserve m_reserve;
+    bool m_tearingDown = false;
+};
+
+/// A SAX parser that fetches nothing and cannot be made to expand entities without end, and whose end cannot fail
+/// for want of memory.
 class BoundedSaxParser final : public xercesc::SAXParser
 {
 public:
-    explicit BoundedSaxParser(xercesc::HandlerBase& handler)
+    BoundedSaxParser(xercesc::HandlerBase& handler, ParseMemory& memory) : SAXParser(nullptr, &memory), m_memory(memory)
     {
         setDocumentHandler(&handler);
         setErrorHandler(&handler);
@@ -123,6 +171,11 @@ public:
         m_limits.setEntityExpansionLimit(kMaxEntityExpansions);
         setSecurityManager(&m_limits);
     }
+    BoundedSaxParser(const BoundedSaxParser&) = delete;
+    BoundedSaxParser& operator=(const BoundedSaxParser&) = delete;
+
+    /// Xerces' own destructor, which runs next, allocates to take a content model apart.
+    ~BoundedSaxParser() override { m_memory.beginTeardown(); }
 
     /// Xerces counts no expansion inside the document type, so what could multiply the document there is refused:
     /// an entity that refers to another one, and a long one, which each reference of three bytes would repeat.
@@ -140,6 +193,7 @@ private:
     static constexpr XMLSize_t kMaxEntityExpansions = 100;
     static constexpr std::size_t kMaxEntityLength = 256;
 
+    ParseMemory& m_memory;
     xercesc::SecurityManager m_limits;
 };
 
@@ -152,8 +206,10 @@ public:
 
     bool read(const std::wstring& path)
     {
+        // Made before the parser, so that it outlives the parser's end.
+        ParseMemory memory;
         try {
-            BoundedSaxParser(*this).parse(FileSource(path));
+            BoundedSaxParser(*this, memory).parse(FileSource(path));
         } catch (const xercesc::XMLException& exception) {
             reportException(exception);
         } catch (const Refusal& refusal) {

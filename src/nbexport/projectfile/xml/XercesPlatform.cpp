@@ -1,11 +1,17 @@
 #include <nbexport/projectfile/xml/XercesPlatform.h>
 
+#include <nbexport/projectfile/xml/TeardownReserve.h>
+
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/util/EncodingValidator.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PanicHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLInitializer.hpp>
+#include <xercesc/util/XMLMsgLoader.hpp>
+#include <xercesc/util/XMLNetAccessor.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <atomic>
 #include <cstddef>
@@ -13,7 +19,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <vector>
 
 namespace Varnholt::Stratavox::XercesPlatform {
 namespace {
@@ -52,17 +57,17 @@ private:
 };
 
 /// Xerces' memory manager for the life of the process, like its default one, except that while Xerces starts it hands
-/// out a block set aside for that start. What Xerces gives back of a block is not used again, and a block stays until
-/// the process ends, since Xerces may hold pieces of it.
+/// out a block set aside for that start, and that when memory has run out while Xerces stops, it hands out a reserve.
+/// What Xerces gives back of the block is not used again, and the block stays until the process ends, since Xerces may
+/// hold pieces of it. A start that is finished later goes on in the block, and one that Xerces undid uses it afresh.
 class StartingMemory final : public xercesc::MemoryManager
 {
 public:
-    /// Takes a block, or throws `std::bad_alloc` and changes nothing.
+    /// Takes the block if there is none yet, or throws `std::bad_alloc` and changes nothing.
     void beginStart()
     {
-        m_blocks.reserve(m_blocks.size() + 1);
-        m_blocks.push_back(std::make_unique<std::byte[]>(kStartMemory));
-        m_used = 0;
+        if (!m_block)
+            m_block = std::make_unique<std::byte[]>(kStartMemory);
         m_starting = true;
         m_overflowed = false;
     }
@@ -72,6 +77,10 @@ public:
         m_starting = false;
         return !m_overflowed;
     }
+    /// Xerces undid its start, and holds nothing of the block any more.
+    void startWasUndone() { m_used = 0; }
+    /// From now on Xerces stops.
+    void beginTeardown() { m_tearingDown = true; }
 
     xercesc::MemoryManager* getExceptionMemoryManager() override { return this; }
 
@@ -80,7 +89,7 @@ public:
         constexpr std::size_t kAlignment = alignof(std::max_align_t);
         const std::size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
         if (m_starting && rounded <= kStartMemory - m_used) {
-            void* const piece = m_blocks.back().get() + m_used;
+            void* const piece = m_block.get() + m_used;
             m_used += rounded;
             return piece;
         }
@@ -89,6 +98,10 @@ public:
         try {
             return ::operator new(size);
         } catch (const std::bad_alloc&) {
+            if (m_tearingDown) {
+                if (void* const piece = m_reserve.take(size))
+                    return piece;
+            }
             // What Xerces expects of its memory manager, and turns into an error of the parse.
             throw xercesc::OutOfMemoryException();
         }
@@ -97,18 +110,19 @@ public:
     void deallocate(void* const memory) override
     {
         const auto* const bytes = static_cast<const std::byte*>(memory);
-        for (const std::unique_ptr<std::byte[]>& block : m_blocks) {
-            if (bytes >= block.get() && bytes < block.get() + kStartMemory)
-                return;
-        }
-        ::operator delete(memory);
+        if (m_block && bytes >= m_block.get() && bytes < m_block.get() + kStartMemory)
+            return;
+        if (!m_reserve.giveBack(memory))
+            ::operator delete(memory);
     }
 
 private:
-    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::unique_ptr<std::byte[]> m_block;
     std::size_t m_used = 0;
     bool m_starting = false;
     bool m_overflowed = false;
+    bool m_tearingDown = false;
+    TeardownReserve m_reserve;
 };
 
 /// The last step of Xerces' start, which makes the objects its parsers share. It is no part of Xerces' public
@@ -118,9 +132,49 @@ struct StaticData : xercesc::XMLInitializer
     using XMLInitializer::initializeStaticData;
 };
 
+/// Two steps of Xerces' start that it keeps to itself: giving its strings the transcoder of the local code page, and
+/// making its network accessor. An explicit instantiation may name a private member, which is the one way to finish a
+/// start that failed at that transcoder.
+using InitString = void (*)(xercesc::XMLLCPTranscoder*, xercesc::MemoryManager*);
+using MakeNetAccessor = xercesc::XMLNetAccessor* (*)();
+InitString initString();
+MakeNetAccessor makeNetAccessor();
+
+template <InitString kStep>
+struct InitStringStep
+{
+    friend InitString initString() { return kStep; }
+};
+template struct InitStringStep<&xercesc::XMLString::initString>;
+
+template <MakeNetAccessor kStep>
+struct MakeNetAccessorStep
+{
+    friend MakeNetAccessor makeNetAccessor() { return kStep; }
+};
+template struct MakeNetAccessorStep<&xercesc::XMLPlatformUtils::makeNetAccessor>;
+
+/// What `XMLPlatformUtils::Initialize` of Xerces 3.2 does from the transcoder of the local code page on, in its order.
+/// It leans on Xerces' internals, and serves only a start that stopped at that transcoder.
+void startFromTheTranscoder()
+{
+    using xercesc::XMLPlatformUtils;
+    xercesc::XMLLCPTranscoder* const transcoder =
+        XMLPlatformUtils::fgTransService->makeNewLCPTranscoder(XMLPlatformUtils::fgMemoryManager);
+    if (transcoder == nullptr)
+        XMLPlatformUtils::panic(xercesc::PanicHandler::Panic_NoDefTranscoder);
+    initString()(transcoder, XMLPlatformUtils::fgMemoryManager);
+    XMLPlatformUtils::fgNetAccessor = makeNetAccessor()();
+    xercesc::XMLMsgLoader::setLocale(xercesc::XMLUni::fgXercescDefaultLocale);
+    xercesc::XMLMsgLoader::setNLSHome(nullptr);
+    StaticData::initializeStaticData();
+}
+
 enum class State
 {
     Stopped,
+    /// Xerces started up to the transcoder of the local code page, which ICU could not make.
+    TranscoderMissing,
     /// Xerces started but for its static data, none of which was made.
     StaticDataMissing,
     Started,
@@ -135,11 +189,19 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    /// Gives back the use of Xerces that the first parse took. Xerces stops unless the host still uses it.
+    /// Gives back the use of Xerces that the first parse took. Xerces stops unless the host still uses it; what it
+    /// allocates to stop, it gets from a reserve once memory has run out. The process, or the library, is ending: what
+    /// still fails is left undone.
     ~Platform()
     {
-        if (m_state == State::Started)
+        if (m_state != State::Started)
+            return;
+        m_memory.beginTeardown();
+        try {
             xercesc::XMLPlatformUtils::Terminate();
+        } catch (...) {
+            // Left undone, as said.
+        }
     }
 
     void start()
@@ -152,6 +214,9 @@ public:
             return;
         case State::Broken:
             throw std::bad_alloc();
+        case State::TranscoderMissing:
+            startOurOwn([] { startFromTheTranscoder(); });
+            break;
         case State::StaticDataMissing:
             startOurOwn([] { StaticData::initializeStaticData(); });
             break;
@@ -188,19 +253,27 @@ private:
     }
 
     /// Xerces' `Terminate` expects every piece of a start to be there, and crashes after most failures half-way. With
-    /// every request of its memory manager served from the block, only two requests of the start can still fail, both
-    /// of them from the global `operator new` for an object of its static data, and both end the start by way of a
-    /// panic for that: the first object, after which the static data is simply made again, and one near the end, after
-    /// which `Terminate` undoes the start. Anything else leaves Xerces as it is.
+    /// every request of its memory manager served from the block, three requests of the start can still fail, each
+    /// ending it by way of a panic:
+    /// - the C library's allocation of the converter that ICU makes for the transcoder of the local code page, before
+    ///   any static data: ICU keeps no record of that failure, so the rest of the start is done later, from there;
+    /// - two of the global `operator new` for an object of the static data: the first object, after which the static
+    ///   data is simply made again, and one near the end, after which `Terminate` undoes the start.
+    /// Anything else leaves Xerces as it is.
     State afterFailedStart()
     {
         const bool fromTheBlock = m_memory.endStart();
         const std::optional<xercesc::PanicHandler::PanicReasons> reason = m_panicHandler.endStart();
-        if (!fromTheBlock || reason != xercesc::PanicHandler::Panic_AllStaticInitErr)
+        if (!fromTheBlock)
+            return State::Broken;
+        if (reason == xercesc::PanicHandler::Panic_NoDefTranscoder)
+            return State::TranscoderMissing;
+        if (reason != xercesc::PanicHandler::Panic_AllStaticInitErr)
             return State::Broken;
         if (xercesc::EncodingValidator::instance() == nullptr)
             return State::StaticDataMissing;
         xercesc::XMLPlatformUtils::Terminate();
+        m_memory.startWasUndone();
         return State::Stopped;
     }
 
