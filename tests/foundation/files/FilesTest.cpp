@@ -264,7 +264,7 @@ TEST(FileNames, NamesThatDifferOnlyInCaseAreTaken)
         EXPECT_EQ(namer.add(name), name);
         EXPECT_EQ(namer.add(same), same + L" (1)");
     }
-    for (const std::wstring& other : {L"Stra\u00DFe", L"STRASSE", L"\u00C5", L"\u212B", L"\u6E2C"})
+    for (const std::wstring other : {L"Stra\u00DFe", L"STRASSE", L"\u00C5", L"\u212B", L"\u6E2C"})
         EXPECT_EQ(namer.add(other), other);
 }
 
