@@ -200,6 +200,9 @@ TEST(ImageFiles, AFailureOfTheSystemGivesItsErrno)
 
 TEST(ImageFiles, MemoryThatRunsOutIsSaidSoAndNoDamage)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own address space does not bear a limit";
+#endif
     const TempFolder folder;
     // Wide enough that the codecs' row buffers are mapped on their own, beyond the little room that is left.
     constexpr std::uint32_t kWidth = 60'000;

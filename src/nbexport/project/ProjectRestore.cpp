@@ -539,8 +539,9 @@ Restoration::Ending Restoration::unchangedOr(Ending ending)
         m_error = found.error;
         return Ending::NotExamined;
     }
-    const std::optional<Filesystem::FileIdentity> now = found.present() ? std::optional(identity) : std::nullopt;
-    return now == judgedIdentity() ? ending : Ending::Changed;
+    const std::optional<Filesystem::FileIdentity> judged = judgedIdentity();
+    const bool unchanged = found.present() ? judged && *judged == identity : !judged;
+    return unchanged ? ending : Ending::Changed;
 }
 
 /// Whether `takenOut` is the very file that was judged, as it was: its identity but for the rename, and its bytes.
