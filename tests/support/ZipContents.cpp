@@ -40,21 +40,21 @@ std::optional<ZipContents> readZipContents(const std::wstring& path)
     if (unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK)
         return std::nullopt;
     ZipContents contents;
+    std::string name(0xFFFF, '\0');
     // minizip reads a first record even where an empty directory holds none.
     for (int at = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(archive.get());
          at != UNZ_END_OF_LIST_OF_FILE; at = unzGoToNextFile(archive.get())) {
         if (contents.size() == global.number_entry)
             return std::nullopt;
         unz_file_info64 info{};
-        std::string name(0xFFFF, '\0');
         if (at != UNZ_OK ||
             unzGetCurrentFileInfo64(archive.get(), &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
             return std::nullopt;
-        name.resize(info.size_filename);
         std::optional<std::string> bytes = readCurrent(archive.get(), info.uncompressed_size);
         if (!bytes)
             return std::nullopt;
-        contents.emplace_back(std::move(name), std::move(*bytes));
+        // A name of its own length: an archive of many entries would otherwise hold 64 KiB for each.
+        contents.emplace_back(name.substr(0, info.size_filename), std::move(*bytes));
     }
     return contents;
 }
