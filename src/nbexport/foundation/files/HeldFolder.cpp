@@ -29,16 +29,22 @@ constexpr mode_t kFolderMode = 0777;
 constexpr int kAttempts = 16;
 constexpr std::string_view kUnique = "XXXXXX";
 
+/// Gives the lock up before the descriptor: a close that fails may leave the descriptor open, and with it a lock that
+/// this very job would then wait for when it takes the folder's lock again.
+void unlockAndClose(int descriptor) noexcept
+{
+    if (descriptor < 0)
+        return;
+    ::flock(descriptor, LOCK_UN);
+    ::close(descriptor);
+}
+
 /// An open folder, and the lock on it once taken; both end with it.
 class OpenFolder
 {
 public:
     OpenFolder(const char* path, int flags) : m_descriptor(::open(path, flags)) {}
-    ~OpenFolder()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
+    ~OpenFolder() { unlockAndClose(m_descriptor); }
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
 
@@ -92,7 +98,7 @@ HeldFolder::~HeldFolder()
     if (m_lock < 0)
         return;
     Filesystem::removeOwnFolderNative(m_native.c_str());
-    ::close(m_lock);
+    unlockAndClose(m_lock);
     leaveShared();
 }
 
