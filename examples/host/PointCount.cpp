@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <regex>
@@ -116,6 +117,23 @@ std::uint64_t countIn(const std::wstring& path)
     }
 }
 
+/// Of a complaint about the file itself, its name is said once.
+std::string_view withoutSubject(const std::string& name, std::string_view why)
+{
+    if (why.starts_with(name) && why.substr(name.size()).starts_with(": "))
+        why.remove_prefix(name.size() + 2);
+    return why;
+}
+
+/// Names a file whose points cannot be counted as written, and warns why, without allocating: memory may have run out.
+void warnUncounted(const std::string& name, bool replaced, std::string_view why)
+{
+    why = withoutSubject(name, why);
+    reportWritten(name, "written; its points cannot be counted");
+    std::cerr << "nbexport: warning: " << name << ": written" << (replaced ? " in place of the earlier file" : "")
+              << ", but its points cannot be counted: " << why << '\n';
+}
+
 } // namespace
 
 std::uint64_t countPoints(const NBEngineState& project)
@@ -135,20 +153,20 @@ std::uint64_t countPointsIn(const std::wstring& path)
     }
 }
 
-void reportCounted(const std::wstring& path, bool replaced)
+void reportCounted(const std::string& name, const std::wstring& path, bool replaced)
 {
-    const std::string name = wideToUtf8(path);
+    // Whatever fails, the file is named once: nothing that names it allocates.
+    std::uint64_t count = 0;
     try {
-        reportWritten(name, countPointsIn(path));
+        count = countPointsIn(path);
+    } catch (const std::bad_alloc&) {
+        warnUncounted(name, replaced, std::strerror(ENOMEM));
+        return;
     } catch (const std::exception& problem) {
-        // Of a complaint about the file itself, its name is said once.
-        std::string_view why = problem.what();
-        if (why.starts_with(name + ": "))
-            why.remove_prefix(name.size() + 2);
-        reportWritten(name, "written; its points cannot be counted");
-        std::cerr << "nbexport: warning: " << name << ": written" << (replaced ? " in place of the earlier file" : "")
-                  << ", but its points cannot be counted: " << why << '\n';
+        warnUncounted(name, replaced, problem.what());
+        return;
     }
+    reportWritten(name, count);
 }
 
 } // namespace Varnholt::Stratavox::Host

@@ -1,6 +1,7 @@
 #include <host/Commands.h>
 #include <host/JobRunner.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <sample/Grids.h>
 #include <sample/Site.h>
@@ -56,6 +57,7 @@ private:
 
 void writeSample(const SampleArguments& arguments)
 {
+    beginStep(arguments.folder, "the sample cannot be written");
     const std::wstring folder = utf8ToWide(arguments.folder);
     const auto points = static_cast<std::uint64_t>(arguments.points);
     std::atomic<std::uint64_t> written{0};

@@ -2,6 +2,7 @@
 #include <host/Input.h>
 #include <host/JobRunner.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <sample/Repository.h>
 
@@ -20,7 +21,9 @@ struct StructuredArguments
 void exportStructured(const StructuredArguments& arguments)
 {
     const std::wstring output = utf8ToWide(arguments.output);
+    beginStep(arguments.input, kNotLoaded);
     const auto project = openInput(utf8ToWide(arguments.input));
+    beginStep(arguments.output, kNotWritten);
     NBDataRepository repository = Sample::repositoryOf(*project);
     Export::ExportStructuredProject job(project.get(), &repository, output, Sample::worldToGeoGlobal(*project),
                                         arguments.grid == "cartesian");

@@ -1,9 +1,12 @@
 #include <host/Commands.h>
 #include <host/CtrlC.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <csignal>
 #include <iostream>
+#include <new>
+#include <string_view>
 
 namespace {
 
@@ -63,8 +66,9 @@ int runCommand(int argc, char** argv)
 }
 
 /// Ends with `message`, if there is one, as the last line. A report line that could not be written is no reason to
-/// fail the work, which is done all the same; but the user learns that the list of the files is not whole.
-int finish(int exitCode, const std::string& message = {})
+/// fail the work, which is done all the same; but the user learns that the list of the files is not whole. Allocates
+/// nothing, as memory may have run out.
+int finish(int exitCode, std::string_view message = {})
 {
     if (!std::cout.flush())
         std::cerr << "nbexport: warning: the standard output cannot be written, so not every file written is named "
@@ -91,7 +95,14 @@ int main(int argc, char** argv)
         stopIfCtrlC();
         return finish(exitCode);
     } catch (const Cancelled&) {
-        return finish(kExitCancelledBase + cancellingSignal(), describeCancel());
+        const int exitCode = finish(kExitCancelledBase + cancellingSignal());
+        tellCancel();
+        return exitCode;
+    } catch (const std::bad_alloc&) {
+        // Once the job has put its output in place, only the report of it is incomplete.
+        const int exitCode = finish(jobDone() ? 0 : kExitFailure);
+        tellOutOfMemory();
+        return exitCode;
     } catch (const std::exception& error) {
         return finish(kExitFailure, error.what());
     }
