@@ -123,13 +123,11 @@ class Samples:
 
 
 def named_and_kept(job, said, written):
-    """Of the files in the output folder after a failed run: those the host named, with the scans in the support folder
-    of a named project and, for the structured export, the file that keeps the scans it wrote."""
+    """Of the files in the output folder after a failed run: those the host named, among them the file in which the
+    structured export keeps the scans it wrote, with the scans in the support folder of a named project."""
     named = [os.path.relpath(line.split(': ')[0], 'o') for line in said]
     kept = [name for name in written if any(name.startswith(project[:-len('.nbp')] + ' Support/')
                                             for project in named if project.endswith('.nbp'))]
-    if job.startswith('structured'):
-        kept += [name for name in written if name == JOBS[job][1]]
     return named, kept
 
 

@@ -44,7 +44,8 @@ int runCommand(int argc, char** argv)
         "are named in its last line. A closed standard output ends nothing.\nExit status: 0 done, 1 failed, 2 "
         "wrong usage, 130 cancelled by Ctrl-C (SIGINT), 143 by SIGTERM, 129 by SIGHUP. A file that is written but "
         "cannot be read back to count its points is done all the same: it is named without a count, a warning "
-        "says why, and the status is 0.");
+        "says why, and the status is 0. A structured export that fails keeps the scans written before the failure, "
+        "unless they would replace an earlier file, and names that file.");
     app.set_version_flag("--version", "nbexport " NBEXPORT_VERSION);
     app.require_subcommand(1);
     addSampleCommand(app);

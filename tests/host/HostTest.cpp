@@ -696,6 +696,36 @@ TEST_F(HostOnAFailingDisk, ADamagedProjectWhoseReadCannotBeProvedChangesNothing)
     EXPECT_FALSE(std::filesystem::exists(path(L"site Support/site.nbp.damaged")));
 }
 
+TEST_F(HostOnAFailingDisk, AStructuredExportThatFailsNamesTheFileThatItKeeps)
+{
+    const std::string output = path(L"a.e57");
+    const struct
+    {
+        std::string failingGrid;
+        std::string kept; ///< The line that names the file, or nothing when an earlier file stays instead.
+    } cases[] = {
+        {"/scan2.nbc", output + ": kept with the 1 scan written before the failure, 1001 points\n"},
+        {"/scan1.nbc", output + ": kept with no scan, as the failure came before the first\n"},
+        {"/scan2.nbc", ""},
+    };
+    for (const auto& [failingGrid, kept] : cases) {
+        Filesystem::remove(utf8ToWide(output));
+        if (kept.empty())
+            folder.write(L"a.e57", "earlier");
+        const ProgramResult result = runFailing({"pread", failingGrid}, {"structured", path(L"site.nbp"), output});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output,
+                    testing::EndsWith(failingGrid.substr(1) + ": cannot be read: " + std::strerror(EIO) + "\n"));
+        if (kept.empty()) {
+            EXPECT_THAT(result.output, testing::Not(HasSubstr("kept")));
+            EXPECT_EQ(folder.read(L"a.e57"), "earlier");
+        } else {
+            EXPECT_THAT(result.output, testing::StartsWith(kept));
+            EXPECT_TRUE(std::filesystem::is_regular_file(output));
+        }
+    }
+}
+
 /// The host with one C++ allocation refused, from its start to its last exit handler, as a system that has run out of
 /// memory refuses it; see RefusingAllocations.cpp.
 class HostWithoutMemory : public Host
