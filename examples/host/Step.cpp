@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <iostream>
-#include <limits.h>
 
 namespace Varnholt::Stratavox::Host {
 namespace {

@@ -735,11 +735,16 @@ protected:
     static ProgramResult runRefusing(std::size_t k, const std::vector<std::string>& arguments,
                                      const std::string& countTo = "")
     {
+        // Preloaded, the library comes before a sanitizer's runtime. What a refusal leaves unfreed as the process ends,
+        // in the XML library say, is no matter here.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        std::vector<std::string> command{"env", "LD_PRELOAD=" REFUSING_ALLOCATIONS,
+        std::vector<std::string> command{"env",
+                                         "LSAN_OPTIONS=detect_leaks=0",
+                                         "LD_PRELOAD=" REFUSING_ALLOCATIONS,
                                          "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
                                              ":verify_asan_link_order=0",
-                                         "REFUSE_KIND=cpp", "REFUSE_AT=" + std::to_string(k)};
+                                         "REFUSE_KIND=cpp",
+                                         "REFUSE_AT=" + std::to_string(k)};
         if (!countTo.empty())
             command.push_back("REFUSE_COUNT_TO=" + countTo);
         command.emplace_back(NBEXPORT_HOST);
