@@ -129,24 +129,25 @@ class Samples:
 
 
 def named_and_kept(job, said, written):
-    """Of the files in the output folder after a failed run: those the host named, with the scans in the support folder
-    of a named project and, for the structured export, the file that keeps the scans it wrote."""
+    """Of the files in the output folder after a failed run: those the host named, among them the file in which the
+    structured export keeps the scans it wrote, with the scans in the support folder of a named project."""
     named = [os.path.relpath(line.split(': ')[0], 'o') for line in said]
     kept = [name for name in written if any(name.startswith(project[:-len('.nbp')] + ' Support/')
                                             for project in named if project.endswith('.nbp'))]
-    if job.startswith('structured'):
-        kept += [name for name in written if name == JOBS[job][1]]
     return named, kept
 
 
 def check_said(said, lines, stderr, reason):
     """After a success, the lines of a run without a fault, each file named once. But a file that cannot be read back
     to count its points is named without its count, and a warning gives the reason; the host may not be able to tell
-    which files it wrote, or to write its lines at all, and says why."""
+    which files it wrote, or to write its lines at all, and says why. `reason` is the words of the reason, or a list of
+    the ways to say it, compared lower-cased."""
+    reasons = [reason] if isinstance(reason, str) else reason
+    gives_reason = lambda line: any(words.lower() in line.lower() for words in reasons)
     if 'the standard output cannot be written' in stderr:
         return []
     warnings = [line for line in stderr.splitlines() if line.startswith('nbexport: warning: ')]
-    if any('not every file written may be named' in line and reason in line for line in warnings):
+    if any('not every file written may be named' in line and gives_reason(line) for line in warnings):
         return []
     faults = []
     names = [line.split(': ')[0] for line in said]
@@ -159,6 +160,6 @@ def check_said(said, lines, stderr, reason):
             continue
         if told != name + UNCOUNTED:
             return faults + [f'said: {said}']
-        if not any(name in warning and reason in warning for warning in warnings):
+        if not any(name in warning and gives_reason(warning) for warning in warnings):
             faults.append(f'no "{reason}" for the uncounted {name}')
     return faults + ([f'said: {said}'] if len(said) != len(lines) else [])

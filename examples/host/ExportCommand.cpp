@@ -4,6 +4,7 @@
 #include <host/JobRunner.h>
 #include <host/Outcome.h>
 #include <host/PointCount.h>
+#include <host/Step.h>
 #include <host/VoxelOption.h>
 
 #include <nbexport/export/ExportProject.h>
@@ -26,7 +27,9 @@ struct ExportArguments
 void exportPoints(const ExportArguments& arguments)
 {
     const std::wstring output = Filesystem::fromNative(arguments.output);
+    beginStep(arguments.input, kNotLoaded);
     const auto project = openInput(Filesystem::fromNative(arguments.input));
+    beginStep(arguments.output, kNotWritten);
     Export::ExportProject job(project.get(), arguments.columns.exportFlags(), output);
     runJob(job, output);
     reportWritten(arguments.output, job.getTotalExportedPoints());
@@ -35,12 +38,14 @@ void exportPoints(const ExportArguments& arguments)
 void unify(const ExportArguments& arguments)
 {
     const std::wstring output = Filesystem::fromNative(arguments.output);
+    beginStep(arguments.input, kNotLoaded);
     const auto project = openInput(Filesystem::fromNative(arguments.input));
+    beginStep(arguments.output, kNotWritten);
     Export::NBEngineStateDataSource source(*project, true);
     Export::UnifierTask job(source, output, arguments.voxel.settings());
     const bool replacing = Filesystem::presence(output).present();
     runJob(job, output);
-    reportCounted(output, replacing);
+    reportCounted(arguments.output, output, replacing);
 }
 
 void exportByExtension(const ExportArguments& arguments)

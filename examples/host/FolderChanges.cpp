@@ -7,22 +7,54 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <new>
 
 namespace Varnholt::Stratavox::Host {
 
-FolderChanges::FolderChanges(std::wstring folder) : m_folder(std::move(folder)), m_seen(filesNow()) {}
+FolderChanges::FolderChanges(std::wstring folder, std::vector<std::wstring> extensions)
+    : m_folder(std::move(folder)),
+      m_extensions(std::move(extensions)),
+      m_folderName(wideToUtf8(m_folder)),
+      m_seen(filesNow())
+{}
 
-std::vector<FolderChanges::Change> FolderChanges::takeNewFiles(const std::vector<std::wstring>& extensions)
+std::vector<FolderChanges::Change> FolderChanges::takeNewFiles() noexcept
+{
+    // Memory that has run out may well be back at once; the last look after a job is the last chance to name a file.
+    constexpr int kTries = 2;
+    for (int tried = 1;; ++tried) {
+        try {
+            m_ranOutOfMemory = false;
+            Seen now = filesNow();
+            std::vector<Change> found = newFiles(now);
+            // From here on nothing allocates: the times of the files seen before are updated in place, and those new
+            // to this object move over with the nodes that the listing made.
+            for (auto& [path, time] : m_seen) {
+                if (const auto current = now.find(path); current != now.end())
+                    time = current->second;
+            }
+            m_seen.merge(now);
+            return found;
+        } catch (const std::bad_alloc&) {
+            m_ranOutOfMemory = true;
+            if (tried == kTries)
+                return {};
+        }
+    }
+}
+
+std::vector<FolderChanges::Change> FolderChanges::newFiles(const Seen& now) const
 {
     std::vector<Change> found;
-    for (const auto& [path, time] : filesNow()) {
-        if (std::find(extensions.begin(), extensions.end(), Filesystem::lowercaseExtension(path)) == extensions.end())
+    for (const auto& [path, time] : now) {
+        if (std::find(m_extensions.begin(), m_extensions.end(), Filesystem::lowercaseExtension(path)) ==
+            m_extensions.end())
             continue;
-        const auto [seen, isNew] = m_seen.try_emplace(path, time);
-        if (isNew || seen->second != time)
-            found.push_back({path, !isNew});
-        seen->second = time;
+        const auto seen = m_seen.find(path);
+        if (seen == m_seen.end() || seen->second != time)
+            found.push_back({path, Filesystem::toNative(path).native(), seen != m_seen.end()});
     }
     return found;
 }
@@ -34,8 +66,10 @@ FolderChanges::Seen FolderChanges::filesNow()
     // A folder that is not there yet holds nothing new.
     if (!listed) {
         const int reason = errno;
+        if (reason == ENOMEM)
+            throw std::bad_alloc();
         if (reason != ENOENT)
-            m_missed = withSystemReason(wideToUtf8(m_folder) + ": cannot be listed", reason);
+            m_missed = withSystemReason(m_folderName + ": cannot be listed", reason);
         return {};
     }
     Seen files;
@@ -55,8 +89,11 @@ FolderChanges::Seen FolderChanges::filesNow()
 
 void warnIfMissed(const FolderChanges& changes)
 {
-    if (!changes.missed().empty())
-        std::cerr << "nbexport: warning: not every file written may be named: " << changes.missed() << '\n';
+    constexpr const char* kWarning = "nbexport: warning: not every file written may be named: ";
+    if (changes.m_ranOutOfMemory)
+        std::cerr << kWarning << changes.m_folderName << ": cannot be listed: " << std::strerror(ENOMEM) << '\n';
+    else if (!changes.m_missed.empty())
+        std::cerr << kWarning << changes.m_missed << '\n';
 }
 
 } // namespace Varnholt::Stratavox::Host

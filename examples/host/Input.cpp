@@ -3,6 +3,7 @@
 #include <host/ComplaintsAbout.h>
 #include <host/CtrlC.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <nbexport/engine/scan/PointCloudProject.h>
 #include <nbexport/engine/scan/VoxelTreeRunTime.h>
@@ -13,8 +14,11 @@
 #include <nbexport/project/NBProjectIO.h>
 #include <nbexport/project/ProjectDescription.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 namespace Varnholt::Stratavox::Host {
 namespace {
@@ -60,7 +64,7 @@ Loaded<State> loadedOrFailed(const std::wstring& path, Loaded<State> (*load)(con
     try {
         return load(path);
     } catch (const std::bad_alloc&) {
-        logFileProblem(path, "memory ran out while it was loaded");
+        logFileProblem(path, std::string(kNotLoaded) + ": " + std::strerror(ENOMEM));
     } catch (const std::exception& error) {
         logFileProblem(path, error.what());
     }

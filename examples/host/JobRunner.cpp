@@ -2,6 +2,7 @@
 
 #include <host/CtrlC.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <nbexport/foundation/files/Filesystem.h>
 #include <nbexport/foundation/text/SystemReason.h>
@@ -107,15 +108,21 @@ void runWithProgressBar(Export::NBExportProcess& job, const std::function<void()
             watch();
         }
     };
-    runAndPoll([&] { job.start(); },
-               [&] {
-                   // At every poll: a job that is cancelled just before it starts forgets it.
-                   if (ctrlCPressed())
-                       job.cancel();
-                   look();
-                   bar.show(job.getTotalProgress(), statusOf(job));
-               },
-               [&] { job.cancel(); });
+    try {
+        runAndPoll([&] { job.start(); },
+                   [&] {
+                       // At every poll: a job that is cancelled just before it starts forgets it.
+                       if (ctrlCPressed())
+                           job.cancel();
+                       look();
+                       bar.show(job.getTotalProgress(), statusOf(job));
+                   },
+                   [&] { job.cancel(); });
+    } catch (...) {
+        // However the job ended, what it has put in place is named.
+        look();
+        throw;
+    }
     look();
 }
 
@@ -130,8 +137,15 @@ NBCode outcomeOf(NBCode code)
 void runJob(Export::NBExportProcess& job, const std::wstring& output, const std::function<void()>& watch)
 {
     runWithProgressBar(job, watch);
+    const NBCode code = outcomeOf(job.getReturnCode());
+    // The output is in place: what follows allocates nothing that could make that a failure.
+    if (code == NBCode::Success) {
+        markJobDone();
+        requireSuccess(code, output);
+        return;
+    }
     const NBString concerned = job.getErrorDetails().getPath();
-    requireSuccess(outcomeOf(job.getReturnCode()), concerned.empty() ? output : concerned.w_str());
+    requireSuccess(code, concerned.empty() ? output : concerned.w_str());
 }
 
 void runJobInFolder(Export::NBExportProcess& job, const std::wstring& folder, const std::function<void()>& watch)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,17 @@ std::vector<Complaints> complaints;
 
 /// Written and read by the command's thread.
 std::vector<std::string> written;
+
+/// Notes a file for the last line after a Ctrl-C. It comes before the file is named, as a note that fails after it
+/// would make the caller name the file again; one that cannot be made only leaves the file out of that line.
+void remember(const std::string& path)
+{
+    try {
+        written.push_back(path);
+    } catch (const std::bad_alloc&) {
+        // Named all the same, as said above.
+    }
+}
 
 std::string describe(NBCode code)
 {
@@ -131,23 +143,24 @@ std::string_view subjectOf(std::string_view complaint)
     return complaint.substr(0, complaint.find(": "));
 }
 
-void reportWritten(const std::string& path, const std::string& contents)
+void reportWritten(const std::string& path, std::string_view contents)
 {
+    remember(path);
     std::cout << path << ": " << contents << std::endl;
-    written.push_back(path);
 }
 
 void reportWritten(const std::string& path, std::uint64_t points)
 {
-    reportWritten(path, std::to_string(points) + " points");
+    remember(path);
+    std::cout << path << ": " << points << " points" << std::endl;
 }
 
-std::string describeCancel()
+void tellCancel()
 {
-    std::string description = "cancelled";
+    std::cerr << "nbexport: cancelled";
     for (std::size_t i = 0; i < written.size(); ++i)
-        description += (i == 0 ? "; complete: " : ", ") + written[i];
-    return description;
+        std::cerr << (i == 0 ? "; complete: " : ", ") << written[i];
+    std::cerr << '\n';
 }
 
 void listenToLog()

@@ -16,13 +16,15 @@ struct Cancelled : std::runtime_error
 };
 
 /// Prints that the file or folder `path` is complete, with what it holds, such as "120 points". After a Ctrl-C, it is
-/// named among what stays.
-void reportWritten(const std::string& path, const std::string& contents);
+/// named among what stays. Throws nothing, and allocates nothing that could keep the file from being named: a call
+/// names a file that a job has put in place once, even when memory runs out.
+void reportWritten(const std::string& path, std::string_view contents);
 /// The same with a count of points.
 void reportWritten(const std::string& path, std::uint64_t points);
 
-/// What a command that was cancelled leaves: "cancelled", and the files that were complete all the same.
-std::string describeCancel();
+/// Prints the last line of a command that was cancelled: "cancelled", and the files that were complete all the same.
+/// Allocates nothing.
+void tellCancel();
 
 /// The file that a complaint of the form "path: problem" is about; all of any other.
 std::string_view subjectOf(std::string_view complaint);

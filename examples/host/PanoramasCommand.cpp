@@ -3,6 +3,7 @@
 #include <host/Input.h>
 #include <host/JobRunner.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <sample/Repository.h>
 
@@ -74,18 +75,20 @@ std::string describeRun(std::size_t written, const NBEngineState& project, const
 void exportPanoramas(const PanoramasArguments& arguments)
 {
     const std::wstring folder = Filesystem::fromNative(arguments.folder);
+    beginStep(arguments.input, kNotLoaded);
     const auto project = openProject(Filesystem::fromNative(arguments.input));
+    beginStep(arguments.folder, "the panoramas cannot be written");
     NBDataRepository repository = Sample::repositoryOf(*project);
     std::vector<std::wstring> scanIds;
     for (const VoxelTreeRunTime* scan : project->getPointCloudProject()->getAllScans())
         scanIds.push_back(scan->getId());
 
     Export::ExportPanoImageTask job(scanIds, project.get(), &repository, folder, utf8ToWide(arguments.format));
-    FolderChanges changes(folder);
+    FolderChanges changes(folder, {L".png", L".jpg"});
     std::size_t written = 0;
     runJobInFolder(job, folder, [&] {
-        for (const FolderChanges::Change& image : changes.takeNewFiles({L".png", L".jpg"})) {
-            reportWritten(Filesystem::toNative(image.path).native(), "a panorama");
+        for (const FolderChanges::Change& image : changes.takeNewFiles()) {
+            reportWritten(image.name, "a panorama");
             ++written;
         }
     });

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <regex>
@@ -93,16 +94,25 @@ std::string readE57Xml(const std::wstring& path)
     return xml;
 }
 
-/// Only the point sets have a record count.
-std::uint64_t countE57Points(const std::wstring& path)
+/// What an E57 file holds.
+struct E57Contents
+{
+    std::uint64_t scans = 0;
+    std::uint64_t points = 0;
+};
+
+/// Only the point sets have a record count, one each.
+E57Contents readE57ContentsOf(const std::wstring& path)
 {
     const std::string xml = readE57Xml(path);
     const std::regex recordCount(R"re(recordCount="(\d+)")re");
-    std::uint64_t count = 0;
+    E57Contents contents;
     for (auto match = std::sregex_iterator(xml.begin(), xml.end(), recordCount); match != std::sregex_iterator();
-         ++match)
-        count += std::stoull((*match)[1]);
-    return count;
+         ++match) {
+        ++contents.scans;
+        contents.points += std::stoull((*match)[1]);
+    }
+    return contents;
 }
 
 std::uint64_t countIn(const std::wstring& path)
@@ -111,10 +121,46 @@ std::uint64_t countIn(const std::wstring& path)
     case Export::ExportFileFormat::Pts:
         return countPtsPoints(path);
     case Export::ExportFileFormat::E57:
-        return countE57Points(path);
+        return readE57ContentsOf(path).points;
     default:
         return countPoints(*openOutput(path));
     }
+}
+
+/// Calls `read`, with a `bad_alloc` told as a file that cannot be read back for lack of memory.
+template <class Read>
+auto readBack(const std::wstring& path, const Read& read)
+{
+    try {
+        return read(path);
+    } catch (const std::bad_alloc&) {
+        throw unreadable(path, withSystemReason("cannot be read back", ENOMEM));
+    }
+}
+
+/// Of a complaint about the file itself, its name is said once.
+std::string_view withoutSubject(const std::string& name, std::string_view why)
+{
+    if (why.starts_with(name) && why.substr(name.size()).starts_with(": "))
+        why.remove_prefix(name.size() + 2);
+    return why;
+}
+
+/// Names a file whose points cannot be counted as written, and warns why, without allocating: memory may have run out.
+void warnUncounted(const std::string& name, bool replaced, std::string_view why)
+{
+    why = withoutSubject(name, why);
+    reportWritten(name, "written; its points cannot be counted");
+    std::cerr << "nbexport: warning: " << name << ": written" << (replaced ? " in place of the earlier file" : "")
+              << ", but its points cannot be counted: " << why << '\n';
+}
+
+/// The same for a file that a failed job has kept.
+void warnUncountedScans(const std::string& name, std::string_view why)
+{
+    std::cout << name << ": kept with the scans written before the failure; they cannot be counted" << std::endl;
+    std::cerr << "nbexport: warning: " << name
+              << ": kept, but its scans cannot be counted: " << withoutSubject(name, why) << '\n';
 }
 
 } // namespace
@@ -129,29 +175,44 @@ std::uint64_t countPoints(const NBEngineState& project)
 
 std::uint64_t countPointsIn(const std::wstring& path)
 {
-    try {
-        return countIn(path);
-    } catch (const std::bad_alloc&) {
-        throw unreadable(path, withSystemReason("cannot be read back", ENOMEM));
-    }
+    return readBack(path, countIn);
 }
 
-void reportCounted(const std::wstring& path, bool replaced)
+void reportCounted(const std::string& name, const std::wstring& path, bool replaced)
 {
-    // Printed as the system's bytes, to name the very file to a program that reads this; the complaints are text.
-    const std::string written = Filesystem::toNative(path).native();
-    const std::string name = wideToUtf8(path);
+    // Whatever fails, the file is named once: nothing that names it allocates.
+    std::uint64_t count = 0;
     try {
-        reportWritten(written, countPointsIn(path));
+        count = countPointsIn(path);
+    } catch (const std::bad_alloc&) {
+        warnUncounted(name, replaced, std::strerror(ENOMEM));
+        return;
     } catch (const std::exception& problem) {
-        // Of a complaint about the file itself, its name is said once.
-        std::string_view why = problem.what();
-        if (why.starts_with(name + ": "))
-            why.remove_prefix(name.size() + 2);
-        reportWritten(written, "written; its points cannot be counted");
-        std::cerr << "nbexport: warning: " << name << ": written" << (replaced ? " in place of the earlier file" : "")
-                  << ", but its points cannot be counted: " << why << '\n';
+        warnUncounted(name, replaced, problem.what());
+        return;
     }
+    reportWritten(name, count);
+}
+
+void reportKept(const std::string& name, const std::wstring& path)
+{
+    E57Contents contents;
+    try {
+        contents = readBack(path, readE57ContentsOf);
+    } catch (const std::bad_alloc&) {
+        warnUncountedScans(name, std::strerror(ENOMEM));
+        return;
+    } catch (const std::exception& problem) {
+        warnUncountedScans(name, problem.what());
+        return;
+    }
+    std::cout << name << ": kept with ";
+    if (contents.scans == 0)
+        std::cout << "no scan, as the failure came before the first";
+    else
+        std::cout << "the " << contents.scans << (contents.scans == 1 ? " scan" : " scans")
+                  << " written before the failure, " << contents.points << " points";
+    std::cout << std::endl;
 }
 
 } // namespace Varnholt::Stratavox::Host

@@ -5,6 +5,7 @@
 #include <host/JobRunner.h>
 #include <host/Outcome.h>
 #include <host/PointCount.h>
+#include <host/Step.h>
 #include <host/VoxelOption.h>
 
 #include <nbexport/engine/selection/alPointSelectionManager.h>
@@ -28,7 +29,9 @@ struct RegionsArguments
 void exportRegions(const RegionsArguments& arguments)
 {
     const std::wstring folder = Filesystem::fromNative(arguments.folder);
+    beginStep(arguments.input, kNotLoaded);
     const auto project = openInput(Filesystem::fromNative(arguments.input));
+    beginStep(arguments.folder, "the regions cannot be written");
     std::vector<int> regionIds(project->getPointSelectionManager()->getPointRegionManager()->getNumUserRegions());
     if (regionIds.empty())
         throw std::runtime_error(arguments.input + ": there is no region to export");
@@ -39,10 +42,10 @@ void exportRegions(const RegionsArguments& arguments)
     Export::ExportRegionsTask job(regionIds, project.get(), format, folder);
     job.setExportFlags(arguments.columns.exportFlags());
     job.setUnifierSettings(arguments.voxel.settings());
-    FolderChanges changes(folder);
+    FolderChanges changes(folder, {extension});
     runJobInFolder(job, folder, [&] {
-        for (const FolderChanges::Change& file : changes.takeNewFiles({extension}))
-            reportCounted(file.path, file.replaced);
+        for (const FolderChanges::Change& file : changes.takeNewFiles())
+            reportCounted(file.name, file.path, file.replaced);
     });
     warnIfMissed(changes);
 }

@@ -1,6 +1,7 @@
 #include <host/Commands.h>
 #include <host/JobRunner.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <sample/Grids.h>
 #include <sample/Site.h>
@@ -58,6 +59,7 @@ private:
 
 void writeSample(const SampleArguments& arguments)
 {
+    beginStep(arguments.folder, "the sample cannot be written");
     const std::wstring folder = Filesystem::fromNative(arguments.folder);
     // Before any work: the project records its scans' paths as text.
     const std::wstring scan = Filesystem::canonical(Sample::scanPaths(folder).front());

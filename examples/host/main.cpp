@@ -1,9 +1,12 @@
 #include <host/Commands.h>
 #include <host/CtrlC.h>
 #include <host/Outcome.h>
+#include <host/Step.h>
 
 #include <csignal>
 #include <iostream>
+#include <new>
+#include <string_view>
 
 namespace {
 
@@ -41,7 +44,8 @@ int runCommand(int argc, char** argv)
         "are named in its last line. A closed standard output ends nothing.\nExit status: 0 done, 1 failed, 2 "
         "wrong usage, 130 cancelled by Ctrl-C (SIGINT), 143 by SIGTERM, 129 by SIGHUP. A file that is written but "
         "cannot be read back to count its points is done all the same: it is named without a count, a warning "
-        "says why, and the status is 0.");
+        "says why, and the status is 0. A structured export that fails keeps the scans written before the failure, "
+        "unless they would replace an earlier file, and names that file.");
     app.set_version_flag("--version", "nbexport " NBEXPORT_VERSION);
     app.require_subcommand(1);
     addSampleCommand(app);
@@ -63,8 +67,9 @@ int runCommand(int argc, char** argv)
 }
 
 /// Ends with `message`, if there is one, as the last line. A report line that could not be written is no reason to
-/// fail the work, which is done all the same; but the user learns that the list of the files is not whole.
-int finish(int exitCode, const std::string& message = {})
+/// fail the work, which is done all the same; but the user learns that the list of the files is not whole. Allocates
+/// nothing, as memory may have run out.
+int finish(int exitCode, std::string_view message = {})
 {
     if (!std::cout.flush())
         std::cerr << "nbexport: warning: the standard output cannot be written, so not every file written is named "
@@ -91,7 +96,14 @@ int main(int argc, char** argv)
         stopIfCtrlC();
         return finish(exitCode);
     } catch (const Cancelled&) {
-        return finish(kExitCancelledBase + cancellingSignal(), describeCancel());
+        const int exitCode = finish(kExitCancelledBase + cancellingSignal());
+        tellCancel();
+        return exitCode;
+    } catch (const std::bad_alloc&) {
+        // Once the job has put its output in place, only the report of it is incomplete.
+        const int exitCode = finish(jobDone() ? 0 : kExitFailure);
+        tellOutOfMemory();
+        return exitCode;
     } catch (const std::exception& error) {
         return finish(kExitFailure, error.what());
     }

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -25,6 +26,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 
 namespace Varnholt::Stratavox {
 namespace {
@@ -854,6 +857,160 @@ TEST_F(HostOnAFailingDisk, ATemporaryFolderThatCannotBeRemovedIsNamedWithTheSyst
         EXPECT_THAT(result.output, HasSubstr("nbexport: warning: " + wideToUtf8(stays) +
                                              ": cannot be removed, so it stays: " + std::strerror(EIO)));
     }
+}
+
+TEST_F(HostOnAFailingDisk, AStructuredExportThatFailsNamesTheFileThatItKeeps)
+{
+    const std::string output = path(L"a.e57");
+    const struct
+    {
+        std::string failingGrid;
+        std::string kept; ///< The line that names the file, or nothing when an earlier file stays instead.
+    } cases[] = {
+        {"/scan2.nbc", output + ": kept with the 1 scan written before the failure, 1001 points\n"},
+        {"/scan1.nbc", output + ": kept with no scan, as the failure came before the first\n"},
+        {"/scan2.nbc", ""},
+    };
+    for (const auto& [failingGrid, kept] : cases) {
+        Filesystem::remove(utf8ToWide(output));
+        if (kept.empty())
+            folder.write(L"a.e57", "earlier");
+        const ProgramResult result = runFailing({"pread", failingGrid}, {"structured", path(L"site.nbp"), output});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output,
+                    testing::EndsWith(failingGrid.substr(1) + ": cannot be read: " + std::strerror(EIO) + "\n"));
+        if (kept.empty()) {
+            EXPECT_THAT(result.output, testing::Not(HasSubstr("kept")));
+            EXPECT_EQ(folder.read(L"a.e57"), "earlier");
+        } else {
+            EXPECT_THAT(result.output, testing::StartsWith(kept));
+            EXPECT_TRUE(std::filesystem::is_regular_file(output));
+        }
+    }
+}
+
+/// The host with one C++ allocation refused, from its start to its last exit handler, as a system that has run out of
+/// memory refuses it; see RefusingAllocations.cpp.
+class HostWithoutMemory : public Host
+{
+protected:
+    /// Refuses the `k`-th allocation, or none with 0. `countTo` gets how many there were.
+    static ProgramResult runRefusing(std::size_t k, const std::vector<std::string>& arguments,
+                                     const std::string& countTo = "")
+    {
+        // Preloaded, the library comes before a sanitizer's runtime. What a refusal leaves unfreed as the process ends,
+        // in the XML library say, is no matter here.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::vector<std::string> command{"env",
+                                         "LSAN_OPTIONS=detect_leaks=0",
+                                         "LD_PRELOAD=" REFUSING_ALLOCATIONS,
+                                         "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
+                                             ":verify_asan_link_order=0",
+                                         "REFUSE_KIND=cpp",
+                                         "REFUSE_AT=" + std::to_string(k)};
+        if (!countTo.empty())
+            command.push_back("REFUSE_COUNT_TO=" + countTo);
+        command.emplace_back(NBEXPORT_HOST);
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return runProgram(command);
+    }
+
+    /// How many allocations the host makes for `arguments` when none is refused.
+    std::size_t allocationsFor(const std::vector<std::string>& arguments) const
+    {
+        const std::string counts = path(L"counts");
+        EXPECT_EQ(runRefusing(0, arguments, counts).exitCode, 0);
+        std::smatch found;
+        const std::string text = folder.read(L"counts");
+        EXPECT_TRUE(std::regex_search(text, found, std::regex("cpp=([0-9]+)"))) << text;
+        return found.empty() ? 0 : std::stoul(found[1]);
+    }
+
+    /// The lines of `output` that begin with `start`.
+    static std::vector<std::string> linesStartingWith(const std::string& output, const std::string& start)
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(output);
+        for (std::string line; std::getline(text, line);) {
+            if (line.starts_with(start))
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    const std::string outOfMemory = std::strerror(ENOMEM);
+};
+
+TEST_F(HostWithoutMemory, AJobWhoseOutputIsInPlaceEndsWellAndNamesEachFileOnce)
+{
+    const std::string out = path(L"out");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"export", path(L"site.nbp"), out + "/a.nbs"}, {out + "/a.nbs"}},
+        {{"panoramas", path(L"site.nbp"), out + "/p"}, {out + "/p/scan1.png", out + "/p/scan2.png"}},
+    };
+    for (const auto& [arguments, files] : cases) {
+        // From the last allocation back to the last one before the files are in place, which fails the job.
+        for (std::size_t k = allocationsFor(arguments); k > 0; --k) {
+            SCOPED_TRACE(arguments.front() + " with allocation " + std::to_string(k) + " refused");
+            std::filesystem::remove_all(out);
+            std::filesystem::create_directory(out);
+            const ProgramResult result = runRefusing(k, arguments);
+            const bool inPlace = std::ranges::all_of(
+                files, [](const std::string& file) { return std::filesystem::is_regular_file(file); });
+            if (!inPlace) {
+                EXPECT_EQ(result.exitCode, 1) << result.output;
+                break;
+            }
+            // The end of the XML library at exit is another matter; all the same, every file must be named.
+            const bool signalled = result.exitCode != 0 && result.output.find("terminate called") != std::string::npos;
+            if (!signalled) {
+                EXPECT_EQ(result.exitCode, 0) << result.output;
+            }
+            EXPECT_THAT(result.output, testing::Not(HasSubstr("bad_alloc")));
+            const std::vector<std::string> unnamed =
+                linesStartingWith(result.output, "nbexport: warning: not every file written may be named: ");
+            if (!unnamed.empty()) {
+                EXPECT_THAT(unnamed.front(), HasSubstr(outOfMemory));
+                continue;
+            }
+            for (const std::string& file : files) {
+                const std::vector<std::string> named = linesStartingWith(result.output, file + ": ");
+                ASSERT_EQ(named.size(), 1U) << result.output;
+                if (named.front() == file + ": written; its points cannot be counted") {
+                    EXPECT_THAT(linesStartingWith(result.output, "nbexport: warning: " + file),
+                                testing::ElementsAre(HasSubstr(outOfMemory)));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(HostWithoutMemory, SaysInWhichStepMemoryRanOut)
+{
+    const std::string project = path(L"site.nbp");
+    const std::vector<std::string> arguments{"export", project, path(L"a.nbs")};
+    const std::string reason = ": " + outOfMemory + "\n";
+    EXPECT_EQ(runRefusing(1, arguments).output, "nbexport: the command line cannot be read" + reason);
+
+    // Every so many allocations, across the whole run: a failure always says that memory ran out, and which step of
+    // the host's own failed, unless the library has said more.
+    constexpr std::size_t kStride = 97;
+    bool loadFailed = false;
+    for (std::size_t k = 1; k < allocationsFor(arguments); k += kStride) {
+        Filesystem::remove(folder / L"a.nbs");
+        const ProgramResult result = runRefusing(k, arguments);
+        EXPECT_THAT(result.output, testing::Not(HasSubstr("bad_alloc"))) << k;
+        if (result.exitCode == 1) {
+            EXPECT_THAT(result.output, testing::ContainsRegex("(Cannot allocate|not enough|out of) memory[^\n]*\n$"))
+                << k;
+        }
+        loadFailed = loadFailed || result.output == "nbexport: " + project + ": cannot be loaded" + reason;
+    }
+    EXPECT_TRUE(loadFailed);
 }
 
 TEST_F(Host, ATemporaryFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
