@@ -894,19 +894,19 @@ TEST_F(HostOnAFailingDisk, AStructuredExportThatFailsNamesTheFileThatItKeeps)
 class HostWithoutMemory : public Host
 {
 protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "a sanitizer's allocator cannot be refused from a preload";
+#endif
+        Host::SetUp();
+    }
+
     /// Refuses the `k`-th allocation, or none with 0. `countTo` gets how many there were.
     static ProgramResult runRefusing(std::size_t k, const std::vector<std::string>& arguments,
                                      const std::string& countTo = "")
     {
-        // Preloaded, the library comes before a sanitizer's runtime. What a refusal leaves unfreed as the process ends,
-        // in the XML library say, is no matter here.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        std::vector<std::string> command{"env",
-                                         "LSAN_OPTIONS=detect_leaks=0",
-                                         "LD_PRELOAD=" REFUSING_ALLOCATIONS,
-                                         "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
-                                             ":verify_asan_link_order=0",
-                                         "REFUSE_KIND=cpp",
+        std::vector<std::string> command{"env", "LD_PRELOAD=" REFUSING_ALLOCATIONS, "REFUSE_KIND=cpp",
                                          "REFUSE_AT=" + std::to_string(k)};
         if (!countTo.empty())
             command.push_back("REFUSE_COUNT_TO=" + countTo);
