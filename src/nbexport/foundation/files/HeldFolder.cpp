@@ -44,6 +44,8 @@ class OpenFolder
 {
 public:
     OpenFolder(const char* path, int flags) : m_descriptor(::open(path, flags)) {}
+    /// Takes over a descriptor that `release` gave.
+    explicit OpenFolder(int descriptor) : m_descriptor(descriptor) {}
     ~OpenFolder() { unlockAndClose(m_descriptor); }
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
@@ -54,6 +56,7 @@ public:
     bool lock() const { return ::flock(m_descriptor, LOCK_EX) == 0; }
     /// False when another holds it, or where the file system has no locks.
     bool lockUnlessHeld() const { return ::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0; }
+    void unlock() const { ::flock(m_descriptor, LOCK_UN); }
     /// Whether the folder was removed since it was opened.
     bool removed() const
     {
@@ -111,7 +114,7 @@ bool HeldFolder::tryToMake(const std::wstring& shared, std::wstring_view kind, O
         m_error = errno;
         return true;
     }
-    const OpenFolder folder(m_shared.c_str(), kSharedFlags);
+    OpenFolder folder(m_shared.c_str(), kSharedFlags);
     if (!folder.isOpen()) {
         m_error = errno;
         return errno != ENOENT;
@@ -145,6 +148,9 @@ bool HeldFolder::tryToMake(const std::wstring& shared, std::wstring_view kind, O
         m_path = Filesystem::fromNative(pattern);
         m_native = std::move(pattern);
         m_lock = held.release();
+        // Kept open for the end, which then needs no descriptor that the system could refuse.
+        folder.unlock();
+        m_sharedFolder = folder.release();
         m_error = 0;
         return true;
     } catch (...) {
@@ -187,9 +193,7 @@ void HeldFolder::sweep(const std::wstring& shared, std::wstring_view kind, OwnFi
 
 void HeldFolder::leaveShared() const noexcept
 {
-    const OpenFolder folder(m_shared.c_str(), kSharedFlags);
-    if (!folder.isOpen())
-        return;
+    const OpenFolder folder(m_sharedFolder);
     folder.lock();
     if (!folder.removed())
         removeIfLeftEmpty(folder.descriptor());

@@ -52,7 +52,8 @@ private:
     std::string m_shared; ///< The system's form of the shared folder.
     std::wstring m_path;
     std::string m_native;
-    int m_lock = -1; ///< The open folder, which holds the lock.
+    int m_lock = -1;         ///< The open folder, which holds the lock.
+    int m_sharedFolder = -1; ///< The shared folder, open while the job runs, and locked again at its end.
     int m_error = 0;
 };
 
