@@ -28,14 +28,7 @@
 #include <new>
 #include <string_view>
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* memory, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void* __libc_valloc(std::size_t size);
-void* __libc_pvalloc(std::size_t size);
-}
+#include <support/preload/ReplacedCAllocator.h>
 
 namespace {
 
@@ -95,12 +88,6 @@ bool refuses(const Kind kind)
         return false;
     refused.store(true, std::memory_order_relaxed);
     return true;
-}
-
-void* refusedC()
-{
-    errno = ENOMEM;
-    return nullptr;
 }
 
 /// Writes the counts without allocating: the allocator may be what the process has run out of.
@@ -164,6 +151,11 @@ int countingMain(const int argc, char** const argv, char** const environment)
 
 } // namespace
 
+bool Varnholt::Stratavox::Testing::refusesCAllocation() noexcept
+{
+    return refuses(Kind::C);
+}
+
 extern "C" {
 
 /// Runs `main` through `countingMain`, once the program's static objects are made.
@@ -174,57 +166,6 @@ int __libc_start_main(Main main, int argc, char** argv, void (*init)(), void (*f
     const auto start = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "__libc_start_main"));
     realMain = main;
     return start(countingMain, argc, argv, init, fini, rtldFini, stackEnd);
-}
-
-void* malloc(const std::size_t size)
-{
-    return refuses(Kind::C) ? refusedC() : __libc_malloc(size);
-}
-
-void* calloc(const std::size_t count, const std::size_t size)
-{
-    return refuses(Kind::C) ? refusedC() : __libc_calloc(count, size);
-}
-
-void* realloc(void* const memory, const std::size_t size)
-{
-    // A realloc to nothing frees, and cannot be refused.
-    if (memory != nullptr && size == 0)
-        return __libc_realloc(memory, size);
-    return refuses(Kind::C) ? refusedC() : __libc_realloc(memory, size);
-}
-
-void* memalign(const std::size_t alignment, const std::size_t size)
-{
-    return refuses(Kind::C) ? refusedC() : __libc_memalign(alignment, size);
-}
-
-void* aligned_alloc(const std::size_t alignment, const std::size_t size)
-{
-    return refuses(Kind::C) ? refusedC() : __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void** const memory, const std::size_t alignment, const std::size_t size)
-{
-    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-    if (refuses(Kind::C))
-        return ENOMEM;
-    void* const made = __libc_memalign(alignment, size);
-    if (made == nullptr)
-        return ENOMEM;
-    *memory = made;
-    return 0;
-}
-
-void* valloc(const std::size_t size)
-{
-    return refuses(Kind::C) ? refusedC() : __libc_valloc(size);
-}
-
-void* pvalloc(const std::size_t size)
-{
-    return refuses(Kind::C) ? refusedC() : __libc_pvalloc(size);
 }
 
 } // extern "C"
